@@ -1,0 +1,62 @@
+# Third-party libraries, all from Debian's packages. Each becomes one imported target `deps::<name>`,
+# so a module links exactly the library it wraps.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(SQLite3 REQUIRED)
+add_library(deps::sqlite ALIAS SQLite::SQLite3)
+
+find_package(nlohmann_json 3 REQUIRED)
+add_library(deps::json ALIAS nlohmann_json::nlohmann_json)
+
+find_package(glm REQUIRED)
+add_library(deps::glm INTERFACE IMPORTED)
+target_link_libraries(deps::glm INTERFACE glm::glm)
+target_compile_definitions(deps::glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+
+# Optional at configure time so the core builds on a machine that lacks them; the modules that
+# need them check `TARGET deps::<name>`.
+pkg_check_modules(BULLET IMPORTED_TARGET bullet)
+if(BULLET_FOUND)
+  add_library(deps::bullet ALIAS PkgConfig::BULLET)
+endif()
+
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation)
+find_library(RECAST_LIB Recast)
+find_library(DETOUR_LIB Detour)
+find_library(DETOUR_CROWD_LIB DetourCrowd)
+if(RECAST_INCLUDE_DIR AND RECAST_LIB AND DETOUR_LIB AND DETOUR_CROWD_LIB)
+  add_library(deps::recast INTERFACE IMPORTED)
+  target_include_directories(deps::recast INTERFACE ${RECAST_INCLUDE_DIR})
+  target_link_libraries(deps::recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
+endif()
+
+pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+if(SDL2_FOUND)
+  add_library(deps::sdl2 ALIAS PkgConfig::SDL2)
+endif()
+pkg_check_modules(EPOXY IMPORTED_TARGET epoxy)
+if(EPOXY_FOUND)
+  add_library(deps::epoxy ALIAS PkgConfig::EPOXY)
+endif()
+pkg_check_modules(OPENAL IMPORTED_TARGET openal)
+if(OPENAL_FOUND)
+  add_library(deps::openal ALIAS PkgConfig::OPENAL)
+endif()
+pkg_check_modules(IMGUI IMPORTED_TARGET imgui)
+if(IMGUI_FOUND)
+  add_library(deps::imgui INTERFACE IMPORTED)
+  target_link_libraries(deps::imgui INTERFACE PkgConfig::IMGUI)
+  target_include_directories(deps::imgui INTERFACE /usr/include/imgui /usr/include/imgui/backends)
+endif()
+pkg_check_modules(STB IMPORTED_TARGET stb)
+if(STB_FOUND)
+  add_library(deps::stb ALIAS PkgConfig::STB)
+endif()
+find_package(TinyGLTF QUIET)
+if(TARGET TinyGLTF::TinyGLTF)
+  add_library(deps::tinygltf ALIAS TinyGLTF::TinyGLTF)
+endif()

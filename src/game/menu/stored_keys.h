@@ -1,0 +1,75 @@
+#pragma once
+// The keys of the stored settings, the only state the game carries from one run to the next.
+// Every read uses the default 0 (or 0.0), so an absent key and a key holding 0 look alike.
+
+#include <string>
+#include <string_view>
+
+namespace pavouk {
+
+// Progress.
+/// int: zero-based index of the level being played; grows past 11 while the scenes wrap around.
+inline constexpr std::string_view kLevel = "level";
+/// float: experience points; the experience level is xp / 1000.
+inline constexpr std::string_view kXp = "xp";
+/// int: coins, the shop currency.
+inline constexpr std::string_view kMoney = "money";
+/// int: item index of the weapon carried in the first slot.
+inline constexpr std::string_view kFirstWeapon = "firstweapon";
+/// int: item index of the weapon carried in the second slot.
+inline constexpr std::string_view kSecondWeapon = "secondweapon";
+/// int: item index of the weapon carried in the third slot.
+inline constexpr std::string_view kThirdWeapon = "thirdweapon";
+/// int: which weapon slot the shop is filling: 0, 1 or 2; any other value selects none.
+inline constexpr std::string_view kZmacklytlacitko = "zmacklytlacitko";
+
+/// Number of shop items, and of ownership keys "0" .. "22".
+inline constexpr int kItemCount = 23;
+/// int under each item key: exactly 1 means owned; any other value, or absence, means locked.
+/// The key of shop item `index`: its decimal text ("0", "7", "22").
+inline std::string itemKey(int index) { return std::to_string(index); }
+
+// Options.
+/// int: the engine's graphics quality level.
+inline constexpr std::string_view kSetQualityLevel = "SetQualityLevel";
+/// float: horizontal look sensitivity.
+inline constexpr std::string_view kXosa = "Xosa";
+/// float: vertical look sensitivity.
+inline constexpr std::string_view kYosa = "Yosa";
+/// float: last value of the in-game volume slider; written, never read back.
+inline constexpr std::string_view kAudio = "audio";
+
+// Transient flags.
+/// int: 1 while the player has been bitten within the last two seconds; suspends regeneration.
+inline constexpr std::string_view kUtok = "utok";
+/// int: a flag that is only ever reset to 0.
+inline constexpr std::string_view kReklamaZacatek = "ReklamaZacatek";
+
+// Markers and write-only records.
+/// int: first-run marker; its presence, not its value, means the progress keys were initialised.
+inline constexpr std::string_view kAd = "ad";
+/// int: written once with 0.
+inline constexpr std::string_view kShowToast = "showToast";
+/// int: written once with 0.
+inline constexpr std::string_view kRemindValue = "remindValue";
+/// int: score of the building destroyed last.
+inline constexpr std::string_view kSkoreDomy = "SkoreDomy";
+
+// Cross-promotion panel.
+/// int: 1 once the panel's keys have been reset on its first start.
+inline constexpr std::string_view kUpdate = "Update";
+/// Deleted once on the panel's first start; never written.
+inline constexpr std::string_view kUpdatedelete = "Updatedelete";
+/// int: index of the promotion entry shown last.
+inline constexpr std::string_view kIndex = "index";
+/// int: a counter cycling 0, 1, 2 at each panel start after the first.
+inline constexpr std::string_view kIndexNahoda = "indexNahoda";
+/// int: 1 once the panel has been up for one second; decides whether the next start advances.
+inline constexpr std::string_view kPoutac = "poutac";
+/// Prefix of the per-entry promotion keys.
+inline constexpr std::string_view kVypnoutPrefix = "vypnout";
+/// int under it: 1 once the player has opened promotion entry `index`, which is never shown again.
+/// The key of promotion entry `index`: "vypnout" followed by its decimal text ("vypnout3").
+inline std::string promotionKey(int index) { return std::string(kVypnoutPrefix) + std::to_string(index); }
+
+}  // namespace pavouk

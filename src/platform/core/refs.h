@@ -1,0 +1,74 @@
+#pragma once
+// References that component fields hold: to scene objects, to components, to content assets and to
+// templates. Object and component references are handles underneath, so they read as missing once
+// their target is destroyed.
+
+#include <string>
+
+#include "core/handle.h"
+
+namespace pavouk {
+
+class World;
+class SceneObject;
+class Component;
+
+/// A reference to a scene object.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(SceneObject* object);  // NOLINT: implicit, a reference is made from an object
+
+    /// The object, or nullptr when none was set or it has been destroyed.
+    [[nodiscard]] SceneObject* get() const;
+    SceneObject* operator->() const { return get(); }
+    SceneObject& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    [[nodiscard]] ObjectHandle handle() const { return handle_; }
+    [[nodiscard]] World* world() const { return world_; }
+    void reset() { *this = ObjectRef(); }
+    friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.handle_ == b.handle_; }
+
+private:
+    World* world_ = nullptr;
+    ObjectHandle handle_;
+};
+
+/// Finds the live component `id` on `ref`'s object (nullptr when gone).
+Component* resolveComponent(const ObjectRef& ref, ComponentId id);
+
+/// A reference to one component of a scene object.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(T* component);  // NOLINT: implicit, as for ObjectRef
+
+    [[nodiscard]] T* get() const { return static_cast<T*>(resolveComponent(object_, id_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    [[nodiscard]] const ObjectRef& object() const { return object_; }
+    [[nodiscard]] ComponentId id() const { return id_; }
+    void reset() { *this = Ref(); }
+
+private:
+    ObjectRef object_;
+    ComponentId id_ = 0;
+};
+
+/// A content asset (mesh recipe, sound, material, texture) by its path under content/.
+struct AssetRef {
+    std::string path;
+    [[nodiscard]] bool empty() const { return path.empty(); }
+    friend bool operator==(const AssetRef&, const AssetRef&) = default;
+};
+
+/// A template (content object) by its path under content/, e.g. "templates/spider.json".
+struct TemplateRef {
+    std::string path;
+    [[nodiscard]] bool empty() const { return path.empty(); }
+    friend bool operator==(const TemplateRef&, const TemplateRef&) = default;
+};
+
+}  // namespace pavouk

@@ -1,0 +1,18 @@
+#pragma once
+// Where the game keeps what outlives a run, following the XDG base-directory layout.
+
+#include <filesystem>
+
+namespace pavouk {
+
+/// Directory of the stored settings: $XDG_DATA_HOME/pavouk, else ~/.local/share/pavouk,
+/// else ./pavouk-data when HOME is unset too. Relative XDG values are ignored, as XDG asks.
+std::filesystem::path defaultDataDir();
+
+/// Directory of logs: $XDG_STATE_HOME/pavouk, else ~/.local/state/pavouk, else ./pavouk-data.
+std::filesystem::path defaultStateDir();
+
+/// The settings file inside a data directory: <dataDir>/settings.db.
+std::filesystem::path settingsFile(const std::filesystem::path& dataDir);
+
+}  // namespace pavouk
