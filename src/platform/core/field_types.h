@@ -53,6 +53,8 @@ FieldType makeFieldType() {
         t.kind = FieldKind::AssetRef, t.name = "asset";
     } else if constexpr (std::is_same_v<F, TemplateRef>) {
         t.kind = FieldKind::TemplateRef, t.name = "template";
+    } else if constexpr (std::is_same_v<F, LayerMask>) {
+        t.kind = FieldKind::LayerMask, t.name = "layer mask";
     } else if constexpr (IsVector<F>::value) {
         using E = typename IsVector<F>::Element;
         t.kind = FieldKind::List, t.name = "list";

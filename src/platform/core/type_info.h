@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/layers.h"
 #include "core/math.h"
 #include "core/message.h"
 #include "core/name.h"
@@ -48,7 +49,7 @@ struct EnumTraits;
 
 enum class FieldKind {
     Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Enum,
-    ObjectRef, ComponentRef, AssetRef, TemplateRef, List,
+    ObjectRef, ComponentRef, AssetRef, TemplateRef, LayerMask, List,
 };
 
 /// How the engine reads, writes and copies one C++ field type without knowing it.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/layers.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/scene_object.h"
@@ -39,6 +40,8 @@ public:
     /// Component types creatable by name (scene files).
     [[nodiscard]] TypeRegistry& types() { return types_; }
     [[nodiscard]] const TypeRegistry& types() const { return types_; }
+    [[nodiscard]] LayerTable& layers() { return layers_; }
+    [[nodiscard]] const LayerTable& layers() const { return layers_; }
 
     // ---- services ----
     /// Adds a service; if it is a Service, it also takes part in the frame, in the order added.
@@ -181,6 +184,7 @@ private:
     Time time_;
     Random random_;
     TypeRegistry types_;
+    LayerTable layers_;
     std::vector<ServiceEntry> services_;
     std::vector<Service*> frameServices_;
 
