@@ -48,7 +48,8 @@ TEST(PathsTest, FollowXdgThenHomeThenTheCurrentDirectory) {
         {nullptr, nullptr, "./pavouk-data", "./pavouk-data"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("XDG=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
+        SCOPED_TRACE(std::string("XDG=") + (c.xdg ? c.xdg : "(unset)") +
+                     " HOME=" + (c.home ? c.home : "(unset)"));
         ScopedEnv data("XDG_DATA_HOME", c.xdg);
         ScopedEnv state("XDG_STATE_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using store_test::TempDir;
+using namespace std::string_literals;
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -91,9 +92,20 @@ TEST_F(SettingsTest, PresenceOverwriteAndDeleteSurviveReopening) {
 
 TEST_F(SettingsTest, KeysAreExactByteStrings) {
     const std::vector<std::string> keys = {
-        "level", "Level", "LEVEL", "level ", "", "it's", "say \"hi\"", "'); DROP TABLE settings; --",
-        "%s%n", "čeština ✓ 蜘蛛", "tab\tand\nnewline", std::string("nul\0inside", 10), std::string(1, '\0'),
-        std::string("\xff\xfe not utf-8", 14),
+        "level",
+        "Level",
+        "LEVEL",
+        "level ",
+        "",
+        "it's",
+        "say \"hi\"",
+        "'); DROP TABLE settings; --",
+        "%s%n",
+        "čeština ✓ 蜘蛛",
+        "tab\tand\nnewline",
+        "nul\0inside"s,
+        "\0"s,
+        "\xff\xfe not utf-8"s,
     };
     {
         auto s = openStore();
@@ -113,11 +125,25 @@ TEST_F(SettingsTest, KeysAreExactByteStrings) {
 TEST_F(SettingsTest, ValuesReadBackBitExactlyAfterReopening) {
     using F = std::numeric_limits<float>;
     const std::vector<float> floats = {
-        0.0f, -0.0f, 1000.0f, 0.1f, 1999.9f, -60.25f, F::denorm_min(), -F::denorm_min(), F::min(), F::max(),
-        F::lowest(), F::infinity(), -F::infinity(), F::quiet_NaN(), std::bit_cast<float>(0x7fc12345u),
+        0.0f,
+        -0.0f,
+        1000.0f,
+        0.1f,
+        1999.9f,
+        -60.25f,
+        F::denorm_min(),
+        -F::denorm_min(),
+        F::min(),
+        F::max(),
+        F::lowest(),
+        F::infinity(),
+        -F::infinity(),
+        F::quiet_NaN(),
+        std::bit_cast<float>(0x7fc12345u),
         std::bit_cast<float>(0xff800001u),
     };
-    const std::vector<int> ints = {0, 1, -1, 4000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    const std::vector<int> ints = {
+        0, 1, -1, 4000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
     {
         auto s = openStore();
         for (std::size_t i = 0; i < floats.size(); ++i) s->setFloat("f" + std::to_string(i), floats[i]);

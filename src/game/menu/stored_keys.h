@@ -27,7 +27,9 @@ inline constexpr std::string_view kZmacklytlacitko = "zmacklytlacitko";
 inline constexpr int kItemCount = 23;
 /// int under each item key: exactly 1 means owned; any other value, or absence, means locked.
 /// The key of shop item `index`: its decimal text ("0", "7", "22").
-inline std::string itemKey(int index) { return std::to_string(index); }
+inline std::string itemKey(int index) {
+    return std::to_string(index);
+}
 
 // Options.
 /// int: the engine's graphics quality level.
@@ -70,6 +72,8 @@ inline constexpr std::string_view kPoutac = "poutac";
 inline constexpr std::string_view kVypnoutPrefix = "vypnout";
 /// int under it: 1 once the player has opened promotion entry `index`, which is never shown again.
 /// The key of promotion entry `index`: "vypnout" followed by its decimal text ("vypnout3").
-inline std::string promotionKey(int index) { return std::string(kVypnoutPrefix) + std::to_string(index); }
+inline std::string promotionKey(int index) {
+    return std::string(kVypnoutPrefix) + std::to_string(index);
+}
 
 }  // namespace pavouk

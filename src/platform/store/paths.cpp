@@ -19,10 +19,16 @@ std::filesystem::path xdgDir(const char* variable, const char* homeRelative) {
 
 }  // namespace
 
-std::filesystem::path defaultDataDir() { return xdgDir("XDG_DATA_HOME", ".local/share"); }
+std::filesystem::path defaultDataDir() {
+    return xdgDir("XDG_DATA_HOME", ".local/share");
+}
 
-std::filesystem::path defaultStateDir() { return xdgDir("XDG_STATE_HOME", ".local/state"); }
+std::filesystem::path defaultStateDir() {
+    return xdgDir("XDG_STATE_HOME", ".local/state");
+}
 
-std::filesystem::path settingsFile(const std::filesystem::path& dataDir) { return dataDir / "settings.db"; }
+std::filesystem::path settingsFile(const std::filesystem::path& dataDir) {
+    return dataDir / "settings.db";
+}
 
 }  // namespace pavouk

@@ -17,7 +17,9 @@ std::int64_t encode(SettingKind kind, int intValue, float floatValue) {
     return kind == SettingKind::Int ? intValue : std::int64_t{std::bit_cast<std::uint32_t>(floatValue)};
 }
 
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
 
 }  // namespace
 
@@ -74,15 +76,16 @@ void Settings::load() {
         auto moved = detail::moveAside(path_, std::chrono::system_clock::now(), error);
         if (!moved) {
             log_.error("STORE: the settings file ", quoted(path_), " cannot be used (", damage,
-                       ") and cannot be moved aside (", error, "); settings live in memory only for this run");
-            startupProblem_ =
-                "Your saved progress could not be read, and changes made now will not be kept.";
+                       ") and cannot be moved aside (", error,
+                       "); settings live in memory only for this run");
+            startupProblem_ = "Your saved progress could not be read, and changes made now will not be kept.";
             return;
         }
-        log_.error("STORE: the settings file ", quoted(path_), " cannot be used (", damage, "); moved it aside to ",
-                   quoted(*moved), " and started with fresh settings");
-        startupProblem_ = "Your saved progress could not be read, so the game starts afresh; the old file was kept as " +
-                          moved->filename().string() + ".";
+        log_.error("STORE: the settings file ", quoted(path_), " cannot be used (", damage,
+                   "); moved it aside to ", quoted(*moved), " and started with fresh settings");
+        startupProblem_ =
+            "Your saved progress could not be read, so the game starts afresh; the old file was kept as " +
+            moved->filename().string() + ".";
     }
 
     auto created = detail::SettingsFile::create(path_);
@@ -104,14 +107,21 @@ int Settings::getInt(std::string_view key, int defaultValue) const {
 
 float Settings::getFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
-    return it != values_.end() && it->second.kind == SettingKind::Float ? it->second.floatValue : defaultValue;
+    return it != values_.end() && it->second.kind == SettingKind::Float ? it->second.floatValue
+                                                                        : defaultValue;
 }
 
-void Settings::setInt(std::string_view key, int value) { store(key, Value{SettingKind::Int, value, 0.0f}); }
+void Settings::setInt(std::string_view key, int value) {
+    store(key, Value{SettingKind::Int, value, 0.0f});
+}
 
-void Settings::setFloat(std::string_view key, float value) { store(key, Value{SettingKind::Float, 0, value}); }
+void Settings::setFloat(std::string_view key, float value) {
+    store(key, Value{SettingKind::Float, 0, value});
+}
 
-bool Settings::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Settings::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void Settings::deleteKey(std::string_view key) {
     auto it = values_.find(key);
@@ -124,11 +134,14 @@ void Settings::deleteKey(std::string_view key) {
 std::vector<SettingEntry> Settings::entries() const {
     std::vector<SettingEntry> out;
     out.reserve(values_.size());
-    for (const auto& [key, value] : values_) out.push_back({key, value.kind, value.intValue, value.floatValue});
+    for (const auto& [key, value] : values_)
+        out.push_back({key, value.kind, value.intValue, value.floatValue});
     return out;
 }
 
-bool Settings::persistent() const { return db_ != nullptr; }
+bool Settings::persistent() const {
+    return db_ != nullptr;
+}
 
 void Settings::store(std::string_view key, const Value& value) {
     auto it = values_.find(key);
@@ -137,7 +150,8 @@ void Settings::store(std::string_view key, const Value& value) {
     } else {
         const Value& old = it->second;
         // Rewriting what the file already holds is skipped: several writers reset flags on every start.
-        if (encode(old.kind, old.intValue, old.floatValue) == encode(value.kind, value.intValue, value.floatValue) &&
+        if (encode(old.kind, old.intValue, old.floatValue) ==
+                encode(value.kind, value.intValue, value.floatValue) &&
             old.kind == value.kind && !unsaved_.contains(key)) {
             return;
         }

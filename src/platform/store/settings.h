@@ -31,14 +31,17 @@ struct SettingEntry {
 };
 
 /// A typed key/value store backed by one SQLite file (WAL, synchronous=NORMAL: a write survives a
-/// crash of the process once its setter has returned). Keys are case-sensitive byte strings of any
-/// content. Single-threaded: use it from the game thread only. The log must outlive the store.
+/// crash of the process once its setter has returned, though not necessarily a power cut). Keys are
+/// case-sensitive byte strings of any content. A write that fails (file locked, disk full) is logged
+/// once per kind of failure, kept in memory and retried with the next change and at close.
+/// Single-threaded: use it from the game thread only. The log must outlive the store.
 class Settings {
 public:
     /// Opens (or creates) the store at `file`, creating its directory. Never fails from the caller's
     /// view: a file that is damaged or not a settings store is moved aside to
-    /// "<file>.corrupt-<timestamp>" and the store starts empty, with startupProblem() set; if no file
-    /// can be used at all, the store keeps its values in memory only. Each such case logs an error.
+    /// "<file>.corrupt-<timestamp>" and the store starts empty, with startupProblem() set. A file that
+    /// is only unusable for now (locked by another process, I/O error) is left untouched, and like a
+    /// file that cannot be created it leaves the store in memory only. Each such case logs an error.
     static std::unique_ptr<Settings> open(const std::filesystem::path& file, Log& log);
 
     ~Settings();

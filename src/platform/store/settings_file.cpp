@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -46,7 +47,9 @@ FileState classify(int rc) {
     }
 }
 
-Problem sqliteProblem(sqlite3* db, int rc) { return {classify(rc), sqlite3_errmsg(db)}; }
+Problem sqliteProblem(sqlite3* db, int rc) {
+    return {classify(rc), sqlite3_errmsg(db)};
+}
 
 class Statement {
 public:
@@ -79,6 +82,7 @@ std::optional<Problem> checkIntegrity(sqlite3* db) {
     const int rc = check.step();
     if (rc != SQLITE_ROW) return sqliteProblem(db, rc);
     if (std::string verdict = check.text(0); verdict != "ok") {
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // keep the log line one line
         return Problem{FileState::Damaged, "integrity check failed: " + verdict};
     }
     return std::nullopt;
@@ -104,10 +108,12 @@ std::optional<Problem> checkShape(sqlite3* db, const fs::path& file) {
         const bool empty = fs::file_size(file, ec) == 0 && !ec;
         return Problem{FileState::Damaged, empty ? "the file is empty" : "it holds no settings table"};
     }
-    if (found != "key, kind, value" || !keyIsPrimary) {
+    if (found != "key, kind, value") {
         return Problem{FileState::Damaged,
                        "its settings table has columns (" + found + ") instead of (key, kind, value)"};
     }
+    if (!keyIsPrimary)
+        return Problem{FileState::Damaged, "its settings table is not keyed by its key column"};
     return std::nullopt;
 }
 
@@ -122,7 +128,8 @@ std::optional<std::string> rowFault(const Statement& row) {
             return "its integer is out of range";
         }
     } else if (kind == kKindFloat) {
-        if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) return "its float bits are out of range";
+        if (value < 0 || value > std::numeric_limits<std::uint32_t>::max())
+            return "its float bits are out of range";
     } else {
         return "its kind " + std::to_string(kind) + " is unknown";
     }
@@ -135,7 +142,8 @@ std::optional<Problem> readRows(sqlite3* db, std::vector<StoredRow>& rows) {
     int rc;
     while ((rc = select.step()) == SQLITE_ROW) {
         if (auto fault = rowFault(select)) {
-            return Problem{FileState::Damaged, "the row with key \"" + select.text(0) + "\" is malformed: " + *fault};
+            return Problem{FileState::Damaged,
+                           "the row with key \"" + select.text(0) + "\" is malformed: " + *fault};
         }
         rows.push_back({select.text(0), select.integer(1) == kKindInt ? SettingKind::Int : SettingKind::Float,
                         select.integer(2)});
