@@ -472,10 +472,10 @@ void World::freeTree(SceneObject& object) {
     }
 }
 
-void World::unloadScene() {
+void World::unloadScene(const std::vector<SceneObject*>& spare) {
     std::vector<SceneObject*> doomed;
     for (SceneObject* r : roots_)
-        if (!keptAcrossLoads(*r)) doomed.push_back(r);
+        if (!keptAcrossLoads(*r) && std::find(spare.begin(), spare.end(), r) == spare.end()) doomed.push_back(r);
     for (SceneObject* r : doomed)
         if (get(r->handle()) == r) destroyNow(*r);
 }

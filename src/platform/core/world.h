@@ -96,8 +96,9 @@ public:
     [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
     [[nodiscard]] int sceneBuildIndex() const { return sceneBuildIndex_; }
     void setSceneIdentity(std::string name, int buildIndex);
-    /// Destroys every object not kept across loads, now, with their disable and destroy hooks.
-    void unloadScene();
+    /// Destroys every root object not kept across loads and not in `spare`, now, with their disable and
+    /// destroy hooks.
+    void unloadScene(const std::vector<SceneObject*>& spare = {});
     /// Delivers onSceneLoaded to every live component.
     void deliverSceneLoaded();
 
