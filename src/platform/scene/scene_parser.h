@@ -28,7 +28,7 @@ class Log;
 
 struct ParseLimits {
     std::size_t maxFileBytes = 16u << 20;  ///< a larger file is refused unread
-    int maxJsonDepth = 96;                 ///< nesting of JSON arrays and objects
+    int maxJsonDepth = 128;                ///< nesting of JSON arrays and objects
     int maxObjectDepth = 48;               ///< nesting of objects (children, templates inside templates)
     int maxErrors = 20;                    ///< stop collecting after this many
 };
