@@ -35,6 +35,9 @@ std::unique_ptr<AudioBackend> openBackend(const AudioServiceOptions& options, Lo
 
 }  // namespace
 
+AudioService::AudioService(World& world, AudioDeviceMode mode)
+    : AudioService(world, AudioServiceOptions{mode, {}, 44100}) {}
+
 AudioService::AudioService(World& world, AudioServiceOptions options)
     : world_(world), backend_(openBackend(options, world.log())), library_(world) {}
 

@@ -29,7 +29,9 @@ struct AudioServiceOptions {
 
 class AudioService : public Service {
 public:
-    explicit AudioService(World& world, AudioServiceOptions options = {});
+    /// Opens the output of `mode` with the default device and loopback frequency.
+    explicit AudioService(World& world, AudioDeviceMode mode = AudioDeviceMode::Device);
+    AudioService(World& world, AudioServiceOptions options);
     ~AudioService() override;
     AudioService(const AudioService&) = delete;
     AudioService& operator=(const AudioService&) = delete;

@@ -130,9 +130,11 @@ std::string encodeWav(const AudioClip& clip) {
     put16(out, 16);
     out += "data";
     put32(out, dataBytes);
-    for (float s : clip.samples)
-        put16(out, static_cast<std::uint16_t>(
-                       static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
+    // The same scale as decoding, so a file read back gives the samples it was written from.
+    for (float s : clip.samples) {
+        const long v = std::clamp(std::lround(s * 32768.0f), -32768l, 32767l);
+        put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+    }
     return out;
 }
 
