@@ -251,7 +251,7 @@ void World::setLive(Component& c, bool wanted) {
         if (!c.started_) {
             if (!c.startQueued_) {
                 c.startQueued_ = true;
-                startQueue_.push_back(&c);
+                startQueue_.emplace_back(c.object_->handle(), c.id_);
             }
         } else {
             joinFrameLists(c);
@@ -299,9 +299,11 @@ void World::compactList(std::vector<Component*>& list, bool late) {
 
 void World::runPendingStarts() {
     while (!startQueue_.empty()) {
-        std::vector<Component*> batch;
+        std::vector<std::pair<ObjectHandle, ComponentId>> batch;
         batch.swap(startQueue_);
-        for (Component* c : batch) {
+        for (const auto& [h, id] : batch) {
+            SceneObject* o = get(h);
+            Component* c = o ? o->findComponent(id) : nullptr;
             if (!c) continue;
             c->startQueued_ = false;
             if (!c->live_ || c->started_) continue;
@@ -430,7 +432,6 @@ void World::destroyComponentNow(Component& c) {
     setLive(c, false);
     c.destroying_ = true;
     if (c.awoken_) c.onDestroy();
-    if (c.startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
     stopRoutines(c);
     SceneObject& o = c.object();
     std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -449,8 +450,6 @@ void World::destroyNow(SceneObject& root) {
             Component& c = *o->components_[i];
             c.destroying_ = true;
             if (c.awoken_) c.onDestroy();
-            if (c.startQueued_)
-                std::replace(startQueue_.begin(), startQueue_.end(), &c, static_cast<Component*>(nullptr));
         }
     for (SceneObject* o : tree) stopRoutinesOfObject(*o);  // started by a destroy hook
     unlink(root);

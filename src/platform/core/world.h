@@ -202,7 +202,8 @@ private:
     std::vector<Component*> lateList_;
     bool updateListDirty_ = false;
     bool lateListDirty_ = false;
-    std::vector<Component*> startQueue_;
+    // Handles, not pointers: a queued component may be destroyed before its start runs.
+    std::vector<std::pair<ObjectHandle, ComponentId>> startQueue_;
 
     std::vector<Invocation> invocations_;  // sorted by (due, seq)
     std::uint64_t nextInvokeSeq_ = 1;

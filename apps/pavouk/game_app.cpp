@@ -1,0 +1,139 @@
+#include "game_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "core/content.h"
+#include "core/log.h"
+#include "core/world.h"
+#include "game_types.h"
+#include "scene/build_list.h"
+#include "scene/scene_manager.h"
+#include "scene/templates.h"
+#include "store/paths.h"
+#include "store/settings.h"
+
+namespace pavouk {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The content folder: --content, else $PAVOUK_CONTENT, else the installed copy next to the
+/// executable, else the source tree's.
+fs::path findContent(const Options& options) {
+    if (options.contentDir) return *options.contentDir;
+    if (const char* env = std::getenv("PAVOUK_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "pavouk" / "content";
+        if (fs::is_regular_file(installed / "build.json", ec)) return installed;
+    }
+    return PAVOUK_CONTENT_DIR;
+}
+
+/// Log lines go to stderr and to a file; the previous run's file is kept as .old.
+class LogFiles {
+public:
+    LogFiles(Log& log, const Options& options) : log_(log) {
+        log_.addSink([](LogLevel level, std::string_view text) {
+            std::cerr << logLevelName(level) << ": " << text << "\n";
+        });
+        fs::path file = options.logFile ? fs::path(*options.logFile) : defaultStateDir() / "pavouk.log";
+        std::error_code ec;
+        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+        if (!options.logFile && fs::exists(file, ec)) fs::rename(file, fs::path(file).concat(".old"), ec);
+        out_.open(file, std::ios::out | std::ios::trunc);
+        if (!out_) {
+            log_.warning("APP: cannot write the log file ", file.string(), "; logging to stderr only");
+            return;
+        }
+        log_.addSink([this](LogLevel level, std::string_view text) {
+            out_ << logLevelName(level) << ": " << text << "\n";
+            out_.flush();
+        });
+    }
+
+private:
+    Log& log_;
+    std::ofstream out_;
+};
+
+void printSettings(const Settings& settings) {
+    for (const SettingEntry& e : settings.entries()) {
+        if (e.kind == SettingKind::Int)
+            std::cout << e.key << "\tint\t" << e.intValue << "\n";
+        else
+            std::cout << e.key << "\tfloat\t" << toText(e.floatValue) << "\n";
+    }
+}
+
+}  // namespace
+
+int runGame(const Options& options) {
+    Log log;
+    LogFiles logFiles(log, options);
+
+    const fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataDir();
+    std::unique_ptr<Settings> settings = Settings::open(settingsFile(dataDir), log);
+    for (const SettingAssignment& s : options.settings) {
+        if (s.isFloat)
+            settings->setFloat(s.key, s.floatValue);
+        else
+            settings->setInt(s.key, s.intValue);
+    }
+    if (options.printSettings) {
+        printSettings(*settings);
+        return 0;
+    }
+
+    World world(log, options.seed);
+    const fs::path contentDir = findContent(options);
+    Content& content = world.addService(std::make_unique<Content>(contentDir));
+    std::optional<BuildList> build = BuildList::load(content, log, world.layers());
+    if (!build) {
+        log.error("APP: the game's content at ", contentDir.string(), " has no usable build list; cannot start");
+        return 1;
+    }
+    world.addService(std::move(settings));
+    registerGameTypes(world.types());
+    world.addService(std::make_unique<TemplateLibrary>(world, content));
+    SceneManager& scenes = world.addService(std::make_unique<SceneManager>(world, content, std::move(*build)));
+
+    const bool started = options.scene ? scenes.loadNow(*options.scene) : scenes.loadNow(0);
+    if (!started) {
+        log.error("APP: the first scene could not be loaded; cannot start");
+        return 1;
+    }
+
+    const bool realTime = !options.headless;
+    auto last = std::chrono::steady_clock::now();
+    for (long long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+        float dt = options.fixedDt;
+        if (realTime) {
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (dt < options.fixedDt) {
+                std::this_thread::sleep_for(std::chrono::duration<float>(options.fixedDt - dt));
+                dt = options.fixedDt;
+                last = std::chrono::steady_clock::now();
+            }
+        }
+        world.step(dt);
+    }
+
+    if (options.failOnError && log.errorCount() > 0) {
+        std::cerr << "pavouk: " << log.errorCount() << " error(s) were logged\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace pavouk

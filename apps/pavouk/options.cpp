@@ -1,0 +1,168 @@
+#include "options.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/text.h"
+
+namespace pavouk {
+
+namespace {
+
+bool parseSetting(const std::string& text, SettingAssignment& out, std::string& error) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        error = "--set wants KEY=VALUE, got \"" + text + "\"";
+        return false;
+    }
+    out.key = text.substr(0, eq);
+    const std::string value = text.substr(eq + 1);
+    long long i;
+    double d;
+    if (value.find_first_of(".eE") == std::string::npos && parseInt(value, i)) {
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+            error = "--set " + out.key + ": " + value + " does not fit a stored whole number";
+            return false;
+        }
+        out.isFloat = false;
+        out.intValue = static_cast<int>(i);
+        return true;
+    }
+    if (parseFloat(value, d) && std::abs(d) <= std::numeric_limits<float>::max()) {
+        out.isFloat = true;
+        out.floatValue = static_cast<float>(d);
+        return true;
+    }
+    error = "--set " + out.key + ": \"" + value + "\" is neither a whole number nor a decimal";
+    return false;
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fail-on-error") {
+            o.failOnError = true;
+        } else if (a == "--print-settings") {
+            o.printSettings = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--windowed") {
+            o.fullscreen = false;
+        } else if (a == "--debug-draw") {
+            o.debugDraw = true;
+        } else if (a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--scene needs a scene name";
+                return std::nullopt;
+            }
+            o.scene = v;
+        } else if (a == "--frames") {
+            long long n;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0) {
+                error = "--frames wants a whole number of frames, 0 or more, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--fixed-dt") {
+            double d;
+            if (!value(v)) return std::nullopt;
+            if (!parseFloat(v, d) || d <= 0 || d > 1) {
+                error = "--fixed-dt wants seconds between 0 and 1, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.fixedDt = static_cast<float>(d);
+        } else if (a == "--seed") {
+            long long n;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0) {
+                error = "--seed wants a whole number, 0 or more, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seed = static_cast<std::uint64_t>(n);
+            o.seedGiven = true;
+        } else if (a == "--size") {
+            long long w, h;
+            if (!value(v)) return std::nullopt;
+            const auto x = v.find('x');
+            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                error = "--size wants WIDTHxHEIGHT between 64 and 16384, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--data-dir" || a == "--content" || a == "--log" || a == "--screenshot" ||
+                   a == "--input-script") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = a + " needs a path";
+                return std::nullopt;
+            }
+            if (a == "--data-dir") o.dataDir = v;
+            else if (a == "--content") o.contentDir = v;
+            else if (a == "--log") o.logFile = v;
+            else if (a == "--screenshot") o.screenshot = v;
+            else o.inputScript = v;
+        } else if (a == "--set") {
+            SettingAssignment s;
+            if (!value(v) || !parseSetting(v, s, error)) return std::nullopt;
+            o.settings.push_back(s);
+        } else {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::string usageText() {
+    return R"(Usage: pavouk [options]
+
+A first-person shooter: walk the level, climb ladders, blow up houses and cars, kill the spiders.
+
+Options:
+  --help                 show this text and exit
+  --version              show the version and exit
+  --headless             run without a window or sound device
+  --scene NAME           start in the scene NAME instead of the loading screen
+  --frames N             run N frames, then quit
+  --fixed-dt SECONDS     frame time of a headless run (default 1/60)
+  --seed N               seed of the random generator (default 0)
+  --data-dir DIR         where the stored settings live (default $XDG_DATA_HOME/pavouk)
+  --content DIR          where the game's content lives
+  --set KEY=VALUE        store a value before start (--set level=3, --set xp=2500.5)
+  --print-settings       print every stored key as key<TAB>int|float<TAB>value and exit
+  --log FILE             write the log to FILE too (default $XDG_STATE_HOME/pavouk/pavouk.log)
+  --fail-on-error        exit with status 1 when an error was logged
+  --fullscreen           run full screen
+  --windowed             run in a window (default)
+  --size WxH             window size (default 1280x720)
+  --screenshot FILE      save the last frame as a PNG
+  --input-script FILE    drive the input from a script
+  --debug-draw           draw colliders, triggers, the navigation mesh and agent paths
+
+Exit status: 0 on success, 1 on a fatal error (or a logged error with --fail-on-error), 2 on a bad option.
+)";
+}
+
+}  // namespace pavouk

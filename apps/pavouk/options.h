@@ -1,0 +1,49 @@
+#pragma once
+// The executable's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pavouk {
+
+/// One --set KEY=VALUE: an integer unless the value has a decimal point or an exponent.
+struct SettingAssignment {
+    std::string key;
+    bool isFloat = false;
+    int intValue = 0;
+    float floatValue = 0;
+};
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<std::string> scene;  ///< start scene instead of build position 0
+    std::optional<long long> frames;   ///< run this many frames, then quit
+    float fixedDt = 1.0f / 60.0f;      ///< frame time of a headless run
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;
+    std::vector<SettingAssignment> settings;
+    std::optional<std::string> logFile;
+    bool failOnError = false;
+    bool printSettings = false;
+    // window
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::optional<std::string> screenshot;  ///< PNG of the last frame
+    std::optional<std::string> inputScript;
+    bool debugDraw = false;
+};
+
+/// Parses argv. On a bad option or value returns nothing and sets `error` to a one-line message.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+/// The --help text.
+std::string usageText();
+
+}  // namespace pavouk
