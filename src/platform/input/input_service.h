@@ -96,6 +96,8 @@ public:
     [[nodiscard]] bool pointerReleased() const;
     /// Wheel notches turned this frame, positive away from the player.
     [[nodiscard]] float wheel() const { return wheel_; }
+    /// Where the mouse is, whatever the pointer is.
+    [[nodiscard]] Vec2 mousePosition() const { return mousePosition_; }
     /// Mouse movement this frame in pixels.
     [[nodiscard]] Vec2 mouseDelta() const { return mouseDelta_; }
 
