@@ -12,11 +12,14 @@
 #include "core/log.h"
 #include "core/world.h"
 #include "game_types.h"
+#include "input/input_service.h"
 #include "scene/build_list.h"
 #include "scene/scene_manager.h"
 #include "scene/templates.h"
 #include "store/paths.h"
 #include "store/settings.h"
+#include "ui/ui_service.h"
+#include "ui/ui_types.h"
 
 namespace pavouk {
 
@@ -102,7 +105,10 @@ int runGame(const Options& options) {
         return 1;
     }
     world.addService(std::move(settings));
+    registerUiTypes(world.types());
     registerGameTypes(world.types());
+    world.addService(std::make_unique<InputService>(log));
+    world.addService(std::make_unique<UiService>(world));
     world.addService(std::make_unique<TemplateLibrary>(world, content));
     SceneManager& scenes = world.addService(std::make_unique<SceneManager>(world, content, std::move(*build)));
 

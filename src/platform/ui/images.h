@@ -39,7 +39,7 @@ public:
     static void describe(TypeBuilder<Image>& t) {
         t.base<Graphic>()
             .field("sprite", &Image::sprite)
-            .field("type", &Image::type)
+            .field("imageType", &Image::type)  // "type" names the component in scene files
             .field("fillMethod", &Image::fillMethod)
             .field("fillOrigin", &Image::fillOrigin)
             .field("fillAmount", &Image::fillAmount);

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "options.h"
+
+namespace pavouk {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string& error) { return parseOptions(args, error); }
+
+TEST(OptionsTest, ValuesAreParsed) {
+    std::string error;
+    auto o = parse({"--headless", "--scene", "Hra 2", "--frames", "300", "--fixed-dt", "0.02", "--seed", "7",
+                    "--data-dir", "/tmp/d", "--set", "level=3", "--set", "xp=2500.5", "--set", "n=-4", "--set",
+                    "big=1e3", "--fail-on-error", "--size", "800x600"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(*o->scene, "Hra 2");
+    EXPECT_EQ(*o->frames, 300);
+    EXPECT_FLOAT_EQ(o->fixedDt, 0.02f);
+    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(*o->dataDir, "/tmp/d");
+    ASSERT_EQ(o->settings.size(), 4u);
+    EXPECT_FALSE(o->settings[0].isFloat);
+    EXPECT_EQ(o->settings[0].intValue, 3);
+    EXPECT_TRUE(o->settings[1].isFloat);
+    EXPECT_EQ(o->settings[1].floatValue, 2500.5f);
+    EXPECT_EQ(o->settings[2].intValue, -4);
+    EXPECT_TRUE(o->settings[3].isFloat) << "an exponent makes a float";
+    EXPECT_EQ(o->width, 800);
+    EXPECT_TRUE(o->failOnError);
+}
+
+TEST(OptionsTest, BadOptionsGetOneLine) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "--frames wants a whole number"},
+        {{"--frames", "10x"}, "--frames wants a whole number"},
+        {{"--fixed-dt", "0"}, "--fixed-dt wants seconds"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt wants seconds"},
+        {{"--seed", "abc"}, "--seed wants a whole number"},
+        {{"--set", "level"}, "--set wants KEY=VALUE"},
+        {{"--set", "=3"}, "--set wants KEY=VALUE"},
+        {{"--set", "xp=lots"}, "is neither a whole number nor a decimal"},
+        {{"--set", "money=99999999999"}, "does not fit a stored whole number"},
+        {{"--size", "800"}, "--size wants WIDTHxHEIGHT"},
+        {{"--size", "10x10"}, "--size wants WIDTHxHEIGHT"},
+        {{"--scene", ""}, "--scene needs a scene name"},
+    };
+    for (const auto& [args, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(args, error)) << args[0];
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace pavouk

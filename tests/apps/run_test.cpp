@@ -1,0 +1,115 @@
+// Runs the real executable headless, as a player's machine or CI would.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace pavouk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct RunTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("pavouk-run-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    ProcessResult run(std::vector<std::string> args) {
+        args.insert(args.begin(), PAVOUK_EXE);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid;
+        ProcessResult r;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return r;
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+    std::vector<std::string> headless(std::vector<std::string> extra) {
+        std::vector<std::string> a{"--headless", "--data-dir", (dir / "data").string(), "--log", (dir / "log").string()};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    }
+};
+
+TEST_F(RunTest, HelpVersionAndBadOptions) {
+    ProcessResult help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: pavouk"), std::string::npos);
+    ProcessResult version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("pavouk ", 0), 0u);
+    ProcessResult bad = run({"--frames", "many"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+}
+
+TEST_F(RunTest, StoredValuesAreSetAndPrinted) {
+    ProcessResult r = run(headless({"--set", "level=3", "--set", "xp=2500.5", "--set", "Level=1", "--print-settings"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Level\tint\t1\nlevel\tint\t3\nxp\tfloat\t2500.5\n");
+    ProcessResult again = run(headless({"--print-settings"}));
+    EXPECT_EQ(again.out, r.out) << "the values were stored";
+}
+
+TEST_F(RunTest, LoadingScreenRunsToTheNextScene) {
+    ProcessResult r = run(headless({"--frames", "300", "--fail-on-error"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(dir / "log");
+    EXPECT_NE(log.find("info: loading progress: "), std::string::npos) << log;
+    EXPECT_NE(log.find("info: load done"), std::string::npos) << log;
+    EXPECT_EQ(log.find("error:"), std::string::npos) << log;
+}
+
+TEST_F(RunTest, DamagedStoreIsMovedAsideAndReported) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "settings.db") << "this is not a database, but it is someone's progress";
+    ProcessResult r = run(headless({"--frames", "1", "--fail-on-error"}));
+    EXPECT_EQ(r.status, 1) << "the error was logged";
+    EXPECT_NE(r.err.find("error: STORE"), std::string::npos) << r.err;
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir / "data"))
+        if (e.path().filename().string().find("settings.db.corrupt") == 0) {
+            ++aside;
+            EXPECT_EQ(slurp(e.path()), "this is not a database, but it is someone's progress");
+        }
+    EXPECT_EQ(aside, 1);
+}
+
+}  // namespace
+}  // namespace pavouk
