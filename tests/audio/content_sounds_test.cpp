@@ -1,1 +1,47 @@
+// The game's default sounds: every recipe under content/sounds renders cleanly.
+
 #include <gtest/gtest.h>
+
+#include "audio_world.h"
+
+namespace pavouk::testing {
+namespace {
+
+std::vector<std::string> recipePaths() {
+    std::vector<std::string> paths;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(PAVOUK_CONTENT_DIR) / "sounds"))
+        if (e.path().extension() == ".json") paths.push_back("sounds/" + e.path().filename().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST(ContentSounds, EveryRecipeRendersWithoutClicksOrComplaints) {
+    AudioWorld w(AudioDeviceMode::Silent);
+    const auto paths = recipePaths();
+    ASSERT_GE(paths.size(), 25u);
+    for (const auto& path : paths) {
+        const auto clip = w.audio.library().load(path);
+        ASSERT_NE(clip, nullptr) << path;
+        EXPECT_GE(clip->length(), 0.02f) << path;
+        EXPECT_LE(clip->length(), 4.0f) << path;
+        EXPECT_GE(clip->peak(), 0.3f) << path;
+        // A sound that starts or stops on a loud sample clicks.
+        EXPECT_LT(std::fabs(clip->samples.front()), 0.02f) << path;
+        EXPECT_LT(std::fabs(clip->samples.back()), 0.01f * clip->peak()) << path;
+    }
+    EXPECT_EQ(w.captured.lines().size(), 0u) << w.captured.lines()[0].text;
+}
+
+TEST(ContentSounds, EveryActionOfTheGameHasItsSound) {
+    const auto paths = recipePaths();
+    for (const char* name :
+         {"shot_pistol", "shot_smg", "shot_rifle", "shot_shotgun", "rocket_launch", "reload", "empty_click",
+          "weapon_ready", "weapon_switch", "grenade_throw", "hurt_1", "hurt_2", "hurt_3", "explosion_1",
+          "explosion_2", "explosion_3", "explosion_4", "hit_house_1", "hit_house_2", "hit_car_1", "hit_car_2",
+          "pickup_health", "pickup_armour", "pickup_ammo", "level_complete", "spider_hiss", "spider_bite",
+          "spider_hurt", "spider_death", "ui_click", "ui_error"})
+        EXPECT_TRUE(std::binary_search(paths.begin(), paths.end(), std::string("sounds/") + name + ".json")) << name;
+}
+
+}  // namespace
+}  // namespace pavouk::testing
