@@ -66,10 +66,11 @@ UiService::UiService(World& world, UiOptions options)
 }
 
 UiService::~UiService() {
-    ContextScope scope(context_);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
     if (backendReady_) ImGui_ImplOpenGL3_Shutdown();
-    ImGui::SetCurrentContext(nullptr);
     ImGui::DestroyContext(context_);
+    ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
 }
 
 void UiService::setScreenSize(Vec2 pixels) {
@@ -267,6 +268,11 @@ void UiService::drawOverlay() {
     ImDrawData* data = ImGui::GetDrawData();
     if (!data || !data->Valid) return;
     ImGui_ImplOpenGL3_NewFrame();  // uploads the font atlas on first use
+    // Frames built before the atlas had its GL texture refer to texture 0: point them at the atlas.
+    const ImTextureID atlas = ImGui::GetIO().Fonts->TexID;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+            if (cmd.TextureId == ImTextureID{}) cmd.TextureId = atlas;
     ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
