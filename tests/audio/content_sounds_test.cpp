@@ -9,7 +9,8 @@ namespace {
 
 std::vector<std::string> recipePaths() {
     std::vector<std::string> paths;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(PAVOUK_CONTENT_DIR) / "sounds"))
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(PAVOUK_CONTENT_DIR) / "sounds"))
         if (e.path().extension() == ".json") paths.push_back("sounds/" + e.path().filename().string());
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -35,12 +36,14 @@ TEST(ContentSounds, EveryRecipeRendersWithoutClicksOrComplaints) {
 TEST(ContentSounds, EveryActionOfTheGameHasItsSound) {
     const auto paths = recipePaths();
     for (const char* name :
-         {"shot_pistol", "shot_smg", "shot_rifle", "shot_shotgun", "rocket_launch", "reload", "empty_click",
-          "weapon_ready", "weapon_switch", "grenade_throw", "hurt_1", "hurt_2", "hurt_3", "explosion_1",
-          "explosion_2", "explosion_3", "explosion_4", "hit_house_1", "hit_house_2", "hit_car_1", "hit_car_2",
-          "pickup_health", "pickup_armour", "pickup_ammo", "level_complete", "spider_hiss", "spider_bite",
-          "spider_hurt", "spider_death", "ui_click", "ui_error"})
-        EXPECT_TRUE(std::binary_search(paths.begin(), paths.end(), std::string("sounds/") + name + ".json")) << name;
+         {"shot_pistol",    "shot_smg",     "shot_rifle",    "shot_shotgun",  "rocket_launch", "reload",
+          "empty_click",    "weapon_ready", "weapon_switch", "grenade_throw", "hurt_1",        "hurt_2",
+          "hurt_3",         "explosion_1",  "explosion_2",   "explosion_3",   "explosion_4",   "hit_house_1",
+          "hit_house_2",    "hit_car_1",    "hit_car_2",     "pickup_health", "pickup_armour", "pickup_ammo",
+          "level_complete", "spider_hiss",  "spider_bite",   "spider_hurt",   "spider_death",  "ui_click",
+          "ui_error"})
+        EXPECT_TRUE(std::binary_search(paths.begin(), paths.end(), std::string("sounds/") + name + ".json"))
+            << name;
 }
 
 }  // namespace

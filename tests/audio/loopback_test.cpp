@@ -162,6 +162,18 @@ TEST_F(LoopbackTest, OverlappingOneShotsMix) {
     EXPECT_TRUE(s.isPlaying());
 }
 
+TEST_F(LoopbackTest, RunningOutOfVoicesDropsWithOneWarningAndRecovers) {
+    w.audio.library().insert("test/short.json", tone(0.05f));
+    AudioSource& s = w.source();
+    for (int i = 0; i < 400; ++i) s.playOneShot({"test/short.json"});
+    EXPECT_EQ(w.captured.count(LogLevel::Warning, "every voice is busy; \"test/short.json\" was not played"),
+              1u);
+    EXPECT_EQ(w.framesUntilSilent(s), 4) << "what did start plays out";
+    s.playOneShot({"test/short.json"});
+    EXPECT_TRUE(s.isPlaying()) << "ended voices are free again";
+    EXPECT_EQ(w.captured.lines().size(), 1u);
+}
+
 TEST_F(LoopbackTest, TwoWorldsRenderSideBySide) {
     AudioWorld other{AudioDeviceMode::Loopback};
     other.audio.setCapture(true);

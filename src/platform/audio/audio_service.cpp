@@ -104,7 +104,7 @@ void AudioService::noteDroppedVoice(const AudioClip& clip) {
                          "\" was not played (later drops are not logged)");
 }
 
-void AudioService::endFrame(World& world) {
+void AudioService::reapEnded(bool refresh) {
     for (AudioSource* s : sources_) {
         auto& voices = s->voices_;
         for (std::size_t i = 0; i < voices.size();) {
@@ -113,10 +113,16 @@ void AudioService::endFrame(World& world) {
                 voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(i));
                 continue;
             }
-            backend_->update(voices[i].id, paramsFor(*s, voices[i].scale, voices[i].main, voices[i].spatial));
+            if (refresh)
+                backend_->update(voices[i].id,
+                                 paramsFor(*s, voices[i].scale, voices[i].main, voices[i].spatial));
             ++i;
         }
     }
+}
+
+void AudioService::endFrame(World& world) {
+    reapEnded(true);
     backend_->advance(world.time().unscaledDeltaTime);
 }
 

@@ -66,6 +66,8 @@ public:
     /// Playback values of one voice of `source` as things stand now.
     [[nodiscard]] VoiceParams paramsFor(const AudioSource& source, float scale, bool main,
                                         bool spatial) const;
+    /// Gives back the voices of sounds that have ended; `refresh` also updates the others' playback values.
+    void reapEnded(bool refresh = false);
     /// Logs (once per service) that a sound could not get a voice.
     void noteDroppedVoice(const AudioClip& clip);
 

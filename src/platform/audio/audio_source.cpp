@@ -69,7 +69,13 @@ void AudioSource::start(const AssetRef& sound, float scale, bool main) {
     auto played = service_->library().load(sound.path);
     if (!played) return;  // the library has said why, once
     const bool spatial = clamp01(spatialBlend) > 0;
-    const VoiceId id = service_->backend().start(played, service_->paramsFor(*this, scale, main, spatial));
+    const VoiceParams params = service_->paramsFor(*this, scale, main, spatial);
+    VoiceId id = service_->backend().start(played, params);
+    if (id == kNoVoice) {
+        // Sounds that ended since the last frame still hold their voices until they are reaped.
+        service_->reapEnded();
+        id = service_->backend().start(played, params);
+    }
     if (id == kNoVoice) {
         service_->noteDroppedVoice(*played);
         return;
