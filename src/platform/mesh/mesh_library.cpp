@@ -4,6 +4,7 @@
 
 #include "core/content.h"
 #include "core/log.h"
+#include "core/world.h"
 #include "mesh/gltf_loader.h"
 #include "mesh/mesh_ops.h"
 #include "mesh/recipe.h"
@@ -14,6 +15,11 @@ MeshLibrary::MeshLibrary(const Content* content, Log& log) : content_(content), 
     auto f = makeAsset("", makeFallbackMesh());
     f->fallback = true;
     fallback_ = std::move(f);
+}
+
+MeshLibrary& MeshLibrary::of(World& world) {
+    if (auto* library = world.service<MeshLibrary>()) return *library;
+    return world.addService(std::make_unique<MeshLibrary>(world.service<Content>(), world.log()));
 }
 
 std::shared_ptr<MeshAsset> MeshLibrary::makeAsset(std::string path, MeshData data) {

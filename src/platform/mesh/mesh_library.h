@@ -15,6 +15,7 @@ namespace pavouk {
 
 class Content;
 class Log;
+class World;
 
 /// One loaded mesh, shared by everything that draws or collides with it.
 struct MeshAsset {
@@ -29,6 +30,9 @@ class MeshLibrary {
 public:
     /// Without `content` every load fails to the stand-in (tests, tools).
     MeshLibrary(const Content* content, Log& log);
+
+    /// The world's mesh library; added (reading from the world's Content) when it has none yet.
+    static MeshLibrary& of(World& world);
 
     /// The mesh at a content path: a recipe (JSON with "parts") or a glTF file (by its magic or its
     /// "asset" block). Loaded once; a failure is logged once and answered with the stand-in. Never null.

@@ -1,0 +1,580 @@
+#include "render/gl_backend.h"
+
+#include <epoxy/gl.h>
+#include <malloc.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "core/content.h"
+#include "core/log.h"
+#include "render/gl_program.h"
+#include "render/gl_shaders.h"
+#include "render/particle_system.h"
+#include "render/screenshot.h"
+#include "render/window.h"
+
+namespace pavouk {
+
+namespace {
+
+Vec3 toLinear(const Vec3& c) {
+    return glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f));
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+/// A colour (and depth) target of one size, optionally multisampled.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+
+    void release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        *this = {};
+    }
+    bool ensure(int w, int h, int s, bool withDepth) {
+        if (fbo && w == width && h == height && s == samples) return true;
+        release();
+        width = w, height = h, samples = s;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+};
+
+struct SpriteVertex {
+    Vec3 position;
+    Vec4 color;
+    Vec2 uv;
+};
+
+class GlBackend : public RenderBackend {
+public:
+    GlBackend(Window& window, const Content* content, Log& log)
+        : window_(window), content_(content), log_(log) {}
+    ~GlBackend() override;
+
+    bool init(std::string& error);
+    void draw(const FrameData& frame) override;
+    [[nodiscard]] bool hasImage() const override { return true; }
+
+private:
+    const GpuMesh& gpuMesh(const MeshAsset& mesh);
+    GLuint texture(const std::string& path);
+    void drawShadowMap(const FrameData& f);
+    void drawView(const FrameData& f, const ViewPass& v, float scale);
+    void setMaterial(const Material& m, const Vec4& tint, bool additive);
+    void drawSprites(const FrameData& f, const ViewPass& v, const std::vector<SpriteVertex>& vertices,
+                     GLenum mode, bool round, bool additive);
+    void drawBlobShadows(const FrameData& f, const ViewPass& v);
+    void drawParticles(const FrameData& f, const ViewPass& v);
+    void setFog(GlProgram& p, const FrameData& f, const ViewPass& v, bool gammaEncoded);
+
+    Window& window_;
+    const Content* content_;
+    Log& log_;
+    GlProgram mesh_, depth_, sky_, sprite_;
+    GLuint emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    int shadowSize_ = 0;
+    Target scene_, resolve_;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::unordered_map<std::string, GLuint> textures_;  // 0: failed to load
+    std::vector<SpriteVertex> spriteScratch_;
+    std::vector<std::uint32_t> order_;
+    int glErrorsLogged_ = 0;
+};
+
+GlBackend::~GlBackend() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [path, t] : textures_)
+        if (t) glDeleteTextures(1, &t);
+    if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    scene_.release();
+    resolve_.release();
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &spriteVao_);
+    glDeleteBuffers(1, &spriteVbo_);
+}
+
+bool GlBackend::init(std::string& error) {
+    if (!mesh_.build(glsl::kMeshVertex, glsl::kMeshFragment, error) ||
+        !depth_.build(glsl::kDepthVertex, glsl::kDepthFragment, error) ||
+        !sky_.build(glsl::kSkyVertex, glsl::kSkyFragment, error) ||
+        !sprite_.build(glsl::kSpriteVertex, glsl::kSpriteFragment, error)) {
+        error = "cannot build the shaders: " + error;
+        return false;
+    }
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), nullptr);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glBindVertexArray(0);
+
+    mesh_.use();
+    glUniform1i(mesh_["uTexture"], 0);
+    glUniform1i(mesh_["uShadowMap"], 1);
+
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && std::strstr(renderer, "llvmpipe")) {
+        // Software GL allocates per draw call; larger malloc thresholds stop the churn of mapping and
+        // trimming memory (several times faster frames with hundreds of draws).
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        log_.info("RENDER: software GL (llvmpipe): allocator thresholds raised for draw-call churn");
+    }
+    return true;
+}
+
+const GpuMesh& GlBackend::gpuMesh(const MeshAsset& mesh) {
+    const auto it = meshes_.find(mesh.id);
+    if (it != meshes_.end()) return it->second;
+    const MeshData& d = mesh.data;
+    std::vector<float> v;
+    v.reserve(d.positions.size() * 12);
+    for (std::size_t i = 0; i < d.positions.size(); ++i) {
+        const Vec3 n = i < d.normals.size() ? d.normals[i] : kUp;
+        const Vec4 c = i < d.colors.size() ? d.colors[i] : Vec4(1);
+        const Vec2 uv = i < d.uvs.size() ? d.uvs[i] : Vec2(0);
+        v.insert(v.end(), {d.positions[i].x, d.positions[i].y, d.positions[i].z, n.x, n.y, n.z, c.x, c.y, c.z,
+                           c.w, uv.x, uv.y});
+    }
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 4), d.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 12 * sizeof(float);
+    const int sizes[4] = {3, 3, 4, 2};
+    std::size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
+    }
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(d.indices.size());
+    return meshes_.emplace(mesh.id, g).first->second;
+}
+
+GLuint GlBackend::texture(const std::string& path) {
+    const auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+    GLuint id = 0;
+    const auto bytes = content_ ? content_->readText(path, log_) : std::nullopt;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = bytes
+                                ? stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                                        static_cast<int>(bytes->size()), &w, &h, &channels, 4)
+                                : nullptr;
+    if (!pixels) {
+        log_.error("RENDER: texture \"", path, "\" could not be loaded",
+                   bytes ? std::string(": ") + stbi_failure_reason() : "", "; drawing without it");
+    } else {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        stbi_image_free(pixels);
+    }
+    textures_.emplace(path, id);
+    return id;
+}
+
+void GlBackend::drawShadowMap(const FrameData& f) {
+    if (shadowSize_ != f.shadow.size) {
+        if (!shadowMap_) glGenTextures(1, &shadowMap_);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, f.shadow.size, f.shadow.size, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        shadowSize_ = f.shadow.size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // thin parts (leaves, planks) cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth_.use();
+    glUniformMatrix4fv(depth_["uViewProjection"], 1, GL_FALSE, glm::value_ptr(f.shadow.viewProjection));
+    for (std::uint32_t i : f.shadow.casters) {
+        const DrawItem& item = f.items[i];
+        const GpuMesh& g = gpuMesh(*item.mesh);
+        glUniformMatrix4fv(depth_["uModel"], 1, GL_FALSE, glm::value_ptr(item.model));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::setFog(GlProgram& p, const FrameData& f, const ViewPass& v, bool gammaEncoded) {
+    const Environment& e = f.environment;
+    // Fog reaches full strength at the far plane at the latest, so nothing pops out of view.
+    const float end = std::min(e.fogEnd, v.farPlane);
+    const float start = std::min(e.fogStart, end * 0.6f);
+    glUniform1i(p["uFog"], e.fog ? 1 : 0);
+    const Vec3 fog = gammaEncoded ? e.fogColor : toLinear(e.fogColor);
+    glUniform3fv(p["uFogColor"], 1, glm::value_ptr(fog));
+    glUniform2f(p["uFogRange"], start, end);
+    glUniform3fv(p["uCameraPosition"], 1, glm::value_ptr(v.position));
+}
+
+void GlBackend::setMaterial(const Material& m, const Vec4& tint, bool additive) {
+    const Vec4 c(toLinear(Vec3(m.color * tint)), m.color.w * tint.w);
+    glUniform4fv(mesh_["uColor"], 1, glm::value_ptr(c));
+    glUniform3fv(mesh_["uEmissive"], 1, glm::value_ptr(m.emissive));
+    glUniform1i(mesh_["uUnlit"], m.unlit ? 1 : 0);
+    glUniform1i(mesh_["uAdditive"], additive ? 1 : 0);
+    glUniform1f(mesh_["uDetail"], m.detail);
+    glUniform2fv(mesh_["uTiling"], 1, glm::value_ptr(m.tiling));
+    const GLuint tex = m.texture.empty() ? 0 : texture(m.texture);
+    glUniform1i(mesh_["uTextured"], tex ? 1 : 0);
+    if (tex) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+    }
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+}
+
+void GlBackend::drawSprites(const FrameData& f, const ViewPass& v, const std::vector<SpriteVertex>& vertices,
+                            GLenum mode, bool round, bool additive) {
+    if (vertices.empty()) return;
+    sprite_.use();
+    glUniformMatrix4fv(sprite_["uViewProjection"], 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+    glUniform1i(sprite_["uRound"], round ? 1 : 0);
+    glUniform1i(sprite_["uAdditive"], additive ? 1 : 0);
+    setFog(sprite_, f, v, true);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void GlBackend::drawBlobShadows(const FrameData& f, const ViewPass& v) {
+    spriteScratch_.clear();
+    const float strength = f.environment.shadowStrength * 0.55f;
+    for (std::uint32_t i : v.items) {
+        const DrawItem& item = f.items[i];
+        const Vec3 size = item.bounds.size();
+        // Only things that stand on the ground: not the ground itself, not buildings' worth of area.
+        if (!item.castShadows || size.x * size.z > 60 || size.y < 0.05f) continue;
+        const Vec3 c(item.bounds.center().x, item.bounds.min.y + 0.03f, item.bounds.center().z);
+        const float hx = size.x * 0.65f + 0.15f, hz = size.z * 0.65f + 0.15f;
+        const Vec4 col(0, 0, 0, strength);
+        const SpriteVertex a{c + Vec3(-hx, 0, -hz), col, {0, 0}}, b{c + Vec3(hx, 0, -hz), col, {1, 0}},
+            cc{c + Vec3(hx, 0, hz), col, {1, 1}}, d{c + Vec3(-hx, 0, hz), col, {0, 1}};
+        spriteScratch_.insert(spriteScratch_.end(), {a, b, cc, a, cc, d});
+    }
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    drawSprites(f, v, spriteScratch_, GL_TRIANGLES, true, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::drawParticles(const FrameData& f, const ViewPass& v) {
+    if (v.particles.empty()) return;
+    // Camera-facing quads: the view matrix's rows are the camera's right and up in world axes.
+    const Vec3 right(v.view[0][0], v.view[1][0], v.view[2][0]);
+    const Vec3 up(v.view[0][1], v.view[1][1], v.view[2][1]);
+    std::vector<std::uint32_t> batches(v.particles.begin(), v.particles.end());
+    // Far emitters first, so nearer smoke covers farther smoke.
+    std::sort(batches.begin(), batches.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return glm::distance(f.particles[a].system->bounds().center(), v.position) >
+               glm::distance(f.particles[b].system->bounds().center(), v.position);
+    });
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    for (bool additive : {false, true}) {
+        spriteScratch_.clear();
+        for (std::uint32_t b : batches) {
+            const ParticleSystem& s = *f.particles[b].system;
+            if (s.additive != additive) continue;
+            for (const Particle& p : s.particles()) {
+                const float half = s.sizeAt(p) * 0.5f;
+                const float cs = std::cos(p.spin) * half, sn = std::sin(p.spin) * half;
+                const Vec3 r = right * cs + up * sn, u = up * cs - right * sn;
+                const Vec4 c = s.colorAt(p);
+                const SpriteVertex a{p.position - r - u, c, {0, 0}}, bb{p.position + r - u, c, {1, 0}},
+                    cc{p.position + r + u, c, {1, 1}}, d{p.position - r + u, c, {0, 1}};
+                spriteScratch_.insert(spriteScratch_.end(), {a, bb, cc, a, cc, d});
+            }
+        }
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        drawSprites(f, v, spriteScratch_, GL_TRIANGLES, true, additive);
+    }
+}
+
+void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
+    const auto px = [scale](float x) { return static_cast<GLint>(std::lround(x * scale)); };
+    glViewport(px(v.viewport.x), px(v.viewport.y), std::max(px(v.viewport.width), 1),
+               std::max(px(v.viewport.height), 1));
+    glScissor(px(v.viewport.x), px(v.viewport.y), std::max(px(v.viewport.width), 1),
+              std::max(px(v.viewport.height), 1));
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    const Environment& env = f.environment;
+    const Vec3 sunLight = toLinear(env.sunColor) * env.sunIntensity;
+    const Vec3 toSun = -env.sunDirection;
+    switch (v.clear) {
+        case ClearFlags::Skybox: {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            sky_.use();
+            const Mat4 inverse = glm::inverse(v.viewProjection);
+            glUniformMatrix4fv(sky_["uInverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
+            glUniform3fv(sky_["uCameraPosition"], 1, glm::value_ptr(v.position));
+            const Vec3 horizon = toLinear(env.fogColor), zenith = toLinear(env.skyColor);
+            glUniform3fv(sky_["uHorizon"], 1, glm::value_ptr(horizon));
+            glUniform3fv(sky_["uZenith"], 1, glm::value_ptr(zenith));
+            glUniform3fv(sky_["uSunDirection"], 1, glm::value_ptr(toSun));
+            glUniform3fv(sky_["uSunLight"], 1, glm::value_ptr(sunLight));
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDepthMask(GL_TRUE);
+            break;
+        }
+        case ClearFlags::SolidColor:
+            glClearColor(v.background.x, v.background.y, v.background.z, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::Nothing:
+            break;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // the view matrix mirrors z: outward faces wind clockwise on screen
+
+    mesh_.use();
+    glUniformMatrix4fv(mesh_["uViewProjection"], 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+    glUniform3fv(mesh_["uSunDirection"], 1, glm::value_ptr(toSun));
+    glUniform3fv(mesh_["uSunLight"], 1, glm::value_ptr(sunLight));
+    const Vec3 sky = toLinear(env.ambientSky), ground = toLinear(env.ambientGround);
+    glUniform3fv(mesh_["uAmbientSky"], 1, glm::value_ptr(sky));
+    glUniform3fv(mesh_["uAmbientGround"], 1, glm::value_ptr(ground));
+    setFog(mesh_, f, v, false);
+    const bool shadows = f.shadow.enabled && shadowMap_;
+    glUniform1i(mesh_["uShadows"], shadows ? 1 : 0);
+    if (shadows) {
+        glUniformMatrix4fv(mesh_["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadow.viewProjection));
+        glUniform1f(mesh_["uShadowStrength"], env.shadowStrength);
+        glUniform1f(mesh_["uShadowTexel"], 1.0f / static_cast<float>(shadowSize_));
+        glUniform1f(mesh_["uShadowFade"], std::min(env.shadowDistance, v.farPlane));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    // Opaque first, grouped by material; then see-through ones from far to near.
+    order_.clear();
+    for (std::uint32_t i : v.items)
+        if (f.items[i].material->blend == BlendMode::Opaque) order_.push_back(i);
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return f.items[a].material != f.items[b].material ? f.items[a].material < f.items[b].material
+                                                          : f.items[a].mesh < f.items[b].mesh;
+    });
+    const std::size_t opaque = order_.size();
+    for (std::uint32_t i : v.items)
+        if (f.items[i].material->blend != BlendMode::Opaque) order_.push_back(i);
+    std::sort(order_.begin() + static_cast<std::ptrdiff_t>(opaque), order_.end(),
+              [&](std::uint32_t a, std::uint32_t b) {
+                  return glm::distance(f.items[a].bounds.center(), v.position) >
+                         glm::distance(f.items[b].bounds.center(), v.position);
+              });
+
+    const Material* current = nullptr;
+    Vec4 currentTint(-1);
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        if (k == opaque) {
+            if (f.quality.shadows == ShadowQuality::Blob && v.debugLines) {
+                drawBlobShadows(f, v);
+                mesh_.use();
+            }
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            current = nullptr;
+        }
+        const DrawItem& item = f.items[order_[k]];
+        if (item.material != current || item.tint != currentTint) {
+            current = item.material;
+            currentTint = item.tint;
+            setMaterial(*current, item.tint, current->blend == BlendMode::Additive);
+            if (k >= opaque)
+                glBlendFunc(GL_SRC_ALPHA,
+                            current->blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        }
+        const GpuMesh& g = gpuMesh(*item.mesh);
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(mesh_["uModel"], 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(mesh_["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+    if (opaque == order_.size() && f.quality.shadows == ShadowQuality::Blob && v.debugLines)
+        drawBlobShadows(f, v);
+
+    drawParticles(f, v);
+
+    if (v.debugLines && !f.lines.empty()) {
+        spriteScratch_.clear();
+        for (const LineVertex& l : f.lines) spriteScratch_.push_back({l.position, l.color, {0, 0}});
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        drawSprites(f, v, spriteScratch_, GL_LINES, false, false);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlBackend::draw(const FrameData& f) {
+    const int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
+    const float scale = std::clamp(f.quality.resolutionScale, 0.25f, 1.0f) * static_cast<float>(w) /
+                        static_cast<float>(std::max(f.width, 1));
+    const int sw =
+        std::max(static_cast<int>(std::lround(static_cast<float>(w) * f.quality.resolutionScale)), 1);
+    const int sh =
+        std::max(static_cast<int>(std::lround(static_cast<float>(h) * f.quality.resolutionScale)), 1);
+    const int samples = f.quality.msaaSamples;
+    const bool offscreenScene = sw != w || sh != h || samples > 0;
+
+    if (f.shadow.enabled) drawShadowMap(f);
+
+    GLuint sceneFbo = 0;
+    if (offscreenScene) {
+        if (!scene_.ensure(sw, sh, samples, true)) {
+            log_.error("RENDER: the scene target of ", sw, "x", sh,
+                       " is not available; drawing at full size");
+            scene_.release();
+        } else {
+            sceneFbo = scene_.fbo;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    if (sceneFbo == 0) glDrawBuffer(GL_BACK);
+    // Whatever no camera covers is black.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, sceneFbo ? sw : w, sceneFbo ? sh : h);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float viewScale =
+        sceneFbo ? scale : static_cast<float>(w) / static_cast<float>(std::max(f.width, 1));
+    for (const ViewPass& v : f.views) drawView(f, v, viewScale);
+    glDisable(GL_SCISSOR_TEST);
+
+    if (sceneFbo) {
+        GLuint from = scene_.fbo;
+        if (samples > 0) {
+            // Resolve the samples at the scene's size first; only then may the picture be scaled.
+            resolve_.ensure(sw, sh, 0, false);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
+            glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = resolve_.fbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                          sw == w && sh == h ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    if (!f.screenshotPath.empty()) {
+        // Read before the swap: afterwards the back buffer's content is undefined.
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        writeScreenshotPng(f.screenshotPath, w, h, std::move(pixels), log_);
+    }
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR && glErrorsLogged_ < 5) {
+        ++glErrorsLogged_;
+        log_.error("RENDER: OpenGL error 0x", std::to_string(e), " in this frame");
+    }
+    window_.swap();
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> makeGlBackend(Window& window, const Content* content, Log& log,
+                                             std::string& error) {
+    auto backend = std::make_unique<GlBackend>(window, content, log);
+    if (!backend->init(error)) return nullptr;
+    return backend;
+}
+
+}  // namespace pavouk

@@ -1,0 +1,203 @@
+#pragma once
+// GLSL 3.30 sources of the GL backend (internal). Colours arrive linear; the fragment shaders
+// write gamma-encoded values, so authored colours round-trip exactly on unlit surfaces.
+
+namespace pavouk::glsl {
+
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+uniform vec2 uTiling;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vShadow;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    vUv = aUv * uTiling;
+    vShadow = uShadowMatrix * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vShadow;
+out vec4 fragColor;
+uniform vec4 uColor;          // linear rgb, alpha
+uniform vec3 uEmissive;       // linear
+uniform bool uUnlit;
+uniform bool uTextured;
+uniform bool uAdditive;
+uniform sampler2D uTexture;
+uniform float uDetail;
+uniform vec3 uSunDirection;   // toward the sun
+uniform vec3 uSunLight;       // linear colour times intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform bool uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+uniform bool uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform float uShadowFade;    // distance from the camera where shadows have faded out
+
+float hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y),
+               f.z);
+}
+float sunVisibility(vec3 n, float distanceToCamera) {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float slope = 1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0);
+    float bias = uShadowTexel * (0.6 + 2.5 * slope);
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, (i & 2) == 0 ? -0.75 : 0.75) * uShadowTexel;
+        sum += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
+    }
+    float fade = clamp((distanceToCamera - uShadowFade * 0.8) / (uShadowFade * 0.2), 0.0, 1.0);
+    return mix(sum * 0.25, 1.0, fade);
+}
+void main() {
+    vec4 base = uColor * vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
+    if (uTextured) {
+        vec4 t = texture(uTexture, vUv);
+        base *= vec4(pow(t.rgb, vec3(2.2)), t.a);
+    }
+    vec3 albedo = base.rgb;
+    if (uDetail > 0.0) {
+        float g = noise(vWorld * 1.3) * 0.55 + noise(vWorld * 5.7) * 0.45;
+        albedo *= 1.0 + uDetail * (g - 0.5) * 2.0;
+    }
+    float d = distance(vWorld, uCameraPosition);
+    vec3 color;
+    if (uUnlit) {
+        color = albedo;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float ndl = max(dot(n, uSunDirection), 0.0);
+        float visible = uShadows && ndl > 0.0 ? sunVisibility(n, d) : 1.0;
+        float lit = 1.0 - uShadowStrength * (1.0 - visible);
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        color = albedo * (ambient + uSunLight * ndl * lit);
+    }
+    color += uEmissive;
+    if (uFog) {
+        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        color = uAdditive ? color * (1.0 - f) : mix(color, uFogColor, f);
+    }
+    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uSunDirection;
+uniform vec3 uSunLight;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    float h = dir.y;
+    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, pow(h, 0.55)) : uHorizon * (1.0 - min(-h, 1.0) * 0.25);
+    float s = max(dot(dir, uSunDirection), 0.0);
+    c += uSunLight * (pow(s, 900.0) * 6.0 + pow(s, 24.0) * 0.18);
+    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+// Billboards (particles, blob shadows) and debug lines share one simple shader.
+inline constexpr const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vWorld = aPosition;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+uniform bool uRound;     // soft round sprite; off: a plain line colour
+uniform bool uAdditive;
+uniform bool uFog;
+uniform vec3 uFogColor;  // gamma-encoded, as the output
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+void main() {
+    vec4 c = vColor;
+    if (uRound) {
+        float r = length(vUv * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.15, 1.0, r);
+    }
+    if (uFog) {
+        float f = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        if (uAdditive) c.a *= 1.0 - f;
+        else c.rgb = mix(c.rgb, uFogColor, f);
+    }
+    fragColor = c;
+}
+)";
+
+}  // namespace pavouk::glsl

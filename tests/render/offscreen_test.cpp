@@ -1,0 +1,123 @@
+// Draws real frames with OpenGL on SDL's offscreen driver (Mesa's llvmpipe) and checks pixels.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "png_reader.h"
+#include "render/render_settings.h"
+#include "render_fixture.h"
+
+namespace pavouk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWeaponLayer = 8;
+
+struct OffscreenTest : ::testing::Test {
+    RenderWorld r{false, 320, 240};
+    fs::path dir = fs::path(PAVOUK_BINARY_DIR) / "render_out";
+
+    void SetUp() override {
+        ASSERT_NE(r.render, nullptr) << "no GL window: "
+                                     << (r.capture.lines().empty() ? "" : r.capture.lines().back().text);
+        fs::create_directories(dir);
+        // A uniform sky (horizon and zenith alike) with the sun behind the camera: no glow in view.
+        auto& settings = r.world.createObject("Settings").addComponent<RenderSettings>();
+        settings.skyColor = settings.fogColor = {0.4f, 0.6f, 0.8f};
+        settings.sunDirection = {0, -0.5f, 1};
+        unlit("test/red", {1, 0, 0, 1});
+        unlit("test/blue", {0, 0, 1, 1});
+    }
+    void unlit(const char* path, const Vec4& color) {
+        Material m;
+        m.path = path;
+        m.color = color;
+        m.unlit = true;
+        r.render->materials().add(m);
+    }
+    Image capture(const std::string& name, int frames = 1) {
+        const std::string path = (dir / name).string();
+        fs::remove(path);
+        r.step(frames - 1);
+        r.render->captureScreenshot(path);
+        r.step();
+        return readPng(path);
+    }
+};
+
+TEST_F(OffscreenTest, WeaponCameraDrawsOverTheMainCameraBelowTheSky) {
+    Camera& main = r.camera({0, 0, 0});
+    main.cullingMask = LayerMask{~(1u << kWeaponLayer)};
+    Camera& weapon = r.camera({0, 0, 0}, Vec3(0), "Untagged");
+    weapon.depth = 1;
+    weapon.clearFlags = ClearFlags::DepthOnly;
+    weapon.cullingMask = LayerMask::only(kWeaponLayer);
+    weapon.fieldOfView = 32;
+
+    // The world's blue box is nearer than the weapon's red one, yet the weapon camera clears depth.
+    r.box({0, 0, 0.9f}, Vec3(0.3f)).material = {"test/blue"};
+    r.box({0, 0, 2}, Vec3(0.5f), kWeaponLayer).material = {"test/red"};
+    // A box that failed to load shows magenta where the projection puts it.
+    MeshRenderer& missing = r.box({-2, 0, 6}, Vec3(1), 0, "meshes/not_a_mesh.json");
+
+    const Image img = capture("two_cameras.png");
+    ASSERT_EQ(img.width, 320);
+    ASSERT_EQ(img.height, 240);
+    EXPECT_TRUE(colorNear(img.at(160, 120), {255, 0, 0}, 2));
+    EXPECT_TRUE(colorNear(img.at(160, 236), {102, 153, 204}, 3)) << "sky at the top";
+    const Vec3 p = main.worldToScreenPoint(missing.bounds().center());
+    EXPECT_TRUE(colorNear(img.at(static_cast<int>(p.x), static_cast<int>(p.y)), {255, 0, 255}, 2));
+    EXPECT_EQ(r.render->stats().views, 2);
+    EXPECT_EQ(r.render->stats().draws, 3);
+}
+
+TEST_F(OffscreenTest, TheLastOfSeveralFramesIsWritten) {
+    r.camera({0, 0, 0});
+    MeshRenderer& box = r.box({-1, 0, 5}, Vec3(1));
+    box.material = {"test/red"};
+    // The box moves each frame; the image shows where it was in the last one.
+    for (int i = 0; i < 4; ++i) {
+        box.transform().setPosition({-1.5f + static_cast<float>(i), 0, 5});
+        if (i == 3) r.render->captureScreenshot((dir / "moving.png").string());
+        r.step();
+    }
+    const Image img = readPng((dir / "moving.png").string());
+    ASSERT_EQ(img.width, 320);
+    const Vec3 p = Camera::main(r.world)->worldToScreenPoint({1.5f, 0, 5});
+    EXPECT_TRUE(colorNear(img.at(static_cast<int>(p.x), 120), {255, 0, 0}, 2));
+    EXPECT_TRUE(r.capture.contains("RENDER: screenshot written to"));
+}
+
+TEST_F(OffscreenTest, LitSceneWithFogShadowsAndParticlesDrawsAtEveryQuality) {
+    Camera& cam = r.camera({0, 2, -6}, {12, 0, 0});
+    cam.farClipPlane = 60;
+    auto& ground = r.box({0, -0.5f, 10}, {40, 1, 40});
+    ground.castShadows = false;
+    r.box({0, 0.5f, 0}, Vec3(1));
+    for (int q = 0; q < r.render->quality().levelCount(); ++q) {
+        r.render->quality().setQualityLevel(q);
+        const Image img = capture("quality_" + std::to_string(q) + ".png");
+        ASSERT_EQ(img.width, 320) << "quality " << q;
+        // The white box in the sun is bright; the ground beside its foot is darker where shaded.
+        const Vec3 top = cam.worldToScreenPoint({0, 1.0f, -0.2f});
+        const auto lit = img.at(static_cast<int>(top.x), static_cast<int>(top.y));
+        EXPECT_GT(lit[0] + lit[1] + lit[2], 3 * 150) << "quality " << q;
+    }
+    EXPECT_EQ(r.capture.count(LogLevel::Error), 0u);
+}
+
+TEST(HeadlessScreenshot, SaysThatNoImageExists) {
+    RenderWorld r;
+    r.camera({0, 0, 0});
+    r.render->captureScreenshot("never.png");
+    r.step();
+    EXPECT_FALSE(fs::exists("never.png"));
+    EXPECT_EQ(r.capture.count(LogLevel::Warning,
+                              "screenshot \"never.png\" not written: a headless run draws no image"),
+              1u);
+}
+
+}  // namespace
+}  // namespace pavouk::testing
