@@ -8,18 +8,10 @@
 #include <memory>
 #include <thread>
 
-#include "core/content.h"
 #include "core/log.h"
-#include "core/world.h"
-#include "game_types.h"
-#include "input/input_service.h"
-#include "scene/build_list.h"
-#include "scene/scene_manager.h"
-#include "scene/templates.h"
+#include "engine.h"
 #include "store/paths.h"
 #include "store/settings.h"
-#include "ui/ui_service.h"
-#include "ui/ui_types.h"
 
 namespace pavouk {
 
@@ -83,56 +75,49 @@ int runGame(const Options& options) {
     Log log;
     LogFiles logFiles(log, options);
 
-    const fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataDir();
-    std::unique_ptr<Settings> settings = Settings::open(settingsFile(dataDir), log);
-    for (const SettingAssignment& s : options.settings) {
-        if (s.isFloat)
-            settings->setFloat(s.key, s.floatValue);
-        else
-            settings->setInt(s.key, s.intValue);
-    }
-    if (options.printSettings) {
-        printSettings(*settings);
-        return 0;
+    EngineConfig config;
+    config.headless = options.headless;
+    config.fullscreen = options.fullscreen;
+    config.width = options.width;
+    config.height = options.height;
+    config.debugDraw = options.debugDraw;
+    config.seed = options.seed;
+    config.dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataDir();
+    config.contentDir = findContent(options);
+    if (options.inputScript) config.inputScript = fs::path(*options.inputScript);
+
+    if (!options.settings.empty() || options.printSettings) {
+        // Stored values are written (and printed) before anything of the game starts.
+        std::unique_ptr<Settings> settings = Settings::open(settingsFile(config.dataDir), log);
+        for (const SettingAssignment& s : options.settings) {
+            if (s.isFloat)
+                settings->setFloat(s.key, s.floatValue);
+            else
+                settings->setInt(s.key, s.intValue);
+        }
+        if (options.printSettings) {
+            printSettings(*settings);
+            return 0;
+        }
     }
 
-    World world(log, options.seed);
-    const fs::path contentDir = findContent(options);
-    Content& content = world.addService(std::make_unique<Content>(contentDir));
-    std::optional<BuildList> build = BuildList::load(content, log, world.layers());
-    if (!build) {
-        log.error("APP: the game's content at ", contentDir.string(), " has no usable build list; cannot start");
-        return 1;
-    }
-    world.addService(std::move(settings));
-    registerUiTypes(world.types());
-    registerGameTypes(world.types());
-    world.addService(std::make_unique<InputService>(log));
-    world.addService(std::make_unique<UiService>(world));
-    world.addService(std::make_unique<TemplateLibrary>(world, content));
-    SceneManager& scenes = world.addService(std::make_unique<SceneManager>(world, content, std::move(*build)));
-
-    const bool started = options.scene ? scenes.loadNow(*options.scene) : scenes.loadNow(0);
-    if (!started) {
-        log.error("APP: the first scene could not be loaded; cannot start");
+    std::unique_ptr<Engine> engine = Engine::create(log, config);
+    if (!engine || !engine->start(options.scene)) {
+        log.error("APP: cannot start");
         return 1;
     }
 
     const bool realTime = !options.headless;
     auto last = std::chrono::steady_clock::now();
-    for (long long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+    for (long long frame = 0; (!options.frames || frame < *options.frames) && !engine->quitRequested(); ++frame) {
+        if (options.screenshot && options.frames && frame == *options.frames - 1) engine->screenshot(*options.screenshot);
         float dt = options.fixedDt;
         if (realTime) {
             const auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
-            if (dt < options.fixedDt) {
-                std::this_thread::sleep_for(std::chrono::duration<float>(options.fixedDt - dt));
-                dt = options.fixedDt;
-                last = std::chrono::steady_clock::now();
-            }
         }
-        world.step(dt);
+        engine->frame(dt);
     }
 
     if (options.failOnError && log.errorCount() > 0) {

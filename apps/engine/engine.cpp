@@ -1,0 +1,143 @@
+#include "engine.h"
+
+#include "anim/anim_types.h"
+#include "app/app_services.h"
+#include "app/window_input.h"
+#include "audio/audio_service.h"
+#include "audio/audio_types.h"
+#include "core/content.h"
+#include "game_types.h"
+#include "input/input_script_file.h"
+#include "input/input_service.h"
+#include "mesh/mesh_library.h"
+#include "nav/nav_scene_hook.h"
+#include "nav/nav_types.h"
+#include "nav/navigation_service.h"
+#include "physics/physics_world.h"
+#include "physics/register_physics.h"
+#include "render/render_service.h"
+#include "scene/build_list.h"
+#include "scene/scene_manager.h"
+#include "scene/templates.h"
+#include "store/paths.h"
+#include "store/settings.h"
+#include "ui/ui_service.h"
+#include "ui/ui_types.h"
+
+namespace pavouk {
+
+namespace {
+// Services that are not part of the world's frame but whose lifetime is the engine's.
+struct NavHookHolder {
+    std::unique_ptr<NavSceneHook> hook;
+};
+}  // namespace
+
+Engine::Engine(Log& log, const EngineConfig& config)
+    : log_(log), config_(config), world_(std::make_unique<World>(log, config.seed)) {}
+
+Engine::~Engine() = default;
+
+std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
+    std::unique_ptr<Engine> engine(new Engine(log, config));
+    World& world = *engine->world_;
+
+    Content& content = world.addService(std::make_unique<Content>(config.contentDir));
+    std::optional<BuildList> build = BuildList::load(content, log, world.layers());
+    if (!build) {
+        log.error("APP: the game's content at ", config.contentDir.string(), " has no usable build list");
+        return nullptr;
+    }
+    world.addService(Settings::open(settingsFile(config.dataDir), log));
+    world.addService(std::make_unique<AppServices>(log, config.dataDir));
+
+    registerPhysicsTypes(world.types());
+    registerNavTypes(world.types());
+    registerRenderTypes(world.types());
+    registerAnimTypes(world.types());
+    registerAudioTypes(world.types());
+    registerUiTypes(world.types());
+    registerGameTypes(world.types());
+
+    // Frame order of the services: the window's events, input, the UI's clicks, finished background
+    // loads, the crowd, physics; drawing and sound at the end of the frame.
+    RenderOptions renderOptions;
+    renderOptions.headless = config.headless;
+    renderOptions.window.fullscreen = config.fullscreen;
+    renderOptions.window.width = config.width;
+    renderOptions.window.height = config.height;
+    renderOptions.window.vsync = config.vsync;
+    std::unique_ptr<RenderService> render = RenderService::create(world, renderOptions);
+    if (!render) return nullptr;
+    RenderService& renderer = world.addService(std::move(render));
+
+    InputService& input = world.addService(std::make_unique<InputService>(log));
+    input.useBindingsFile(config.dataDir / "bindings.json");
+    connectWindowInput(renderer, input, log);
+    if (config.inputScript) {
+        std::unique_ptr<ScriptedInput> script = loadInputScript(*config.inputScript, log);
+        if (!script) {
+            log.error("APP: the input script ", config.inputScript->string(), " cannot be used");
+            return nullptr;
+        }
+        input.addSource(std::move(script));
+    }
+    world.addService(std::make_unique<UiService>(world));
+
+    world.addService(std::make_unique<MeshLibrary>(&content, log));
+    world.addService(std::make_unique<TemplateLibrary>(world, content));
+    SceneManager& scenes = world.addService(std::make_unique<SceneManager>(world, content, std::move(*build)));
+    world.addService(std::make_unique<NavigationService>(world));
+    MeshLibrary* meshes = world.service<MeshLibrary>();
+    auto& navHook = world.addService(std::make_unique<NavHookHolder>());
+    navHook.hook = std::make_unique<NavSceneHook>(
+        NavBuildSettings{}, config.dataDir / "navmesh-cache", [meshes](std::string_view path) -> std::optional<MeshData> {
+            auto asset = meshes->load(path);
+            if (!asset || asset->fallback) return std::nullopt;
+            return asset->data;
+        });
+    scenes.addLoadHook(*navHook.hook);
+    world.addService(std::make_unique<PhysicsWorld>(world));
+    world.addService(std::make_unique<AudioService>(world, config.headless ? AudioDeviceMode::Loopback
+                                                                           : AudioDeviceMode::Device));
+    return engine;
+}
+
+Settings& Engine::settings() { return *world_->service<Settings>(); }
+SceneManager& Engine::scenes() { return *world_->service<SceneManager>(); }
+
+bool Engine::start(const std::optional<std::string>& scene) {
+    const bool ok = scene ? scenes().loadNow(*scene) : scenes().loadNow(0);
+    if (!ok) log_.error("APP: the first scene could not be loaded");
+    return ok;
+}
+
+void Engine::frame(float seconds) { world_->step(seconds); }
+
+int Engine::runUntil(const std::function<bool()>& done, int maxFrames, float seconds) {
+    int frames = 0;
+    while (frames < maxFrames && !done() && !quitRequested()) {
+        frame(seconds);
+        ++frames;
+    }
+    return frames;
+}
+
+bool Engine::quitRequested() const {
+    if (auto* app = world_->service<AppServices>(); app && app->quitRequested()) return true;
+    if (auto* input = world_->service<InputService>(); input && input->quitRequested()) return true;
+    if (auto* render = world_->service<RenderService>(); render && render->quitRequested()) return true;
+    return false;
+}
+
+bool Engine::screenshot(const std::filesystem::path& file) {
+    auto* render = world_->service<RenderService>();
+    if (!render || render->headless()) {
+        log_.warning("APP: no screenshot headless: nothing is drawn");
+        return false;
+    }
+    render->captureScreenshot(file.string());
+    return true;
+}
+
+}  // namespace pavouk
