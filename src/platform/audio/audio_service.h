@@ -57,21 +57,22 @@ public:
 
     void endFrame(World& world) override;
 
-    // ---- used by the components ----
+private:
+    friend class AudioSource;
+    friend class AudioListener;
     void add(AudioSource& source);
     void remove(AudioSource& source);
     void add(AudioListener& listener);
     void remove(AudioListener& listener);
     [[nodiscard]] AudioBackend& backend() { return *backend_; }
-    /// Playback values of one voice of `source` as things stand now.
+    // Playback values of one voice of `source` as things stand now.
     [[nodiscard]] VoiceParams paramsFor(const AudioSource& source, float scale, bool main,
                                         bool spatial) const;
-    /// Gives back the voices of sounds that have ended; `refresh` also updates the others' playback values.
+    // Gives back the voices of sounds that have ended; `refresh` also updates the others' values.
     void reapEnded(bool refresh = false);
-    /// Logs (once per service) that a sound could not get a voice.
+    // Logs (once per service) that a sound could not get a voice.
     void noteDroppedVoice(const AudioClip& clip);
 
-private:
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
     AudioLibrary library_;

@@ -46,10 +46,12 @@ public:
     bool loop = false;        ///< the clip of play() starts over at its end (one-shots never loop)
     bool playOnAwake = true;  ///< play `clip` each time the source becomes enabled and active
     bool mute = false;        ///< plays on, silently
-    float spatialBlend = 0;   ///< 0: heard straight wherever it is; 1: placed and faded in 3-D
+    /// 0: heard straight wherever it is; 1: placed and faded in 3-D; between, faded partly and heard from
+    /// a wider angle. Whether it is 0 is taken when a sound starts: a straight sound is never panned.
+    float spatialBlend = 0;
     float minDistance = 1;    ///< distance up to which a 3-D source is heard at full volume
     float maxDistance = 500;  ///< distance at which the fade ends (see AudioRolloff)
-    AudioRolloff rolloffMode = AudioRolloff::Logarithmic;
+    AudioRolloff rolloffMode = AudioRolloff::Logarithmic;  ///< how the fade falls between the two distances
 
     /// Plays `clip` from its beginning, replacing what an earlier play() started; one-shots go on.
     /// A disabled or inactive source does not play (a warning says so).
