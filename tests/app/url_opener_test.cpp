@@ -83,6 +83,7 @@ struct Opener : ::testing::Test {
 TEST_F(Opener, StartsTheOpenerWithTheAddressAsItsOnlyArgument) {
     UrlOpener opener(log, FAKE_OPENER);
     ASSERT_TRUE(opener.open("https://example.com/store?id=cz.pavouk#a"));
+    opener.waitAll();  // one at a time: two openers running together write in either order
     ASSERT_TRUE(opener.open("market://details?id=cz.pavouk"));
     opener.waitAll();
     EXPECT_EQ(launched(),
