@@ -21,6 +21,8 @@ public:
 
     /// The clip at a content path; nullptr when it is missing or malformed.
     [[nodiscard]] std::shared_ptr<const AudioClip> load(std::string_view path);
+    /// Loads `path` now, so that the first play does not have to (a recipe takes milliseconds to render).
+    void preload(std::string_view path) { (void)load(path); }
     /// Adds or replaces the clip under `path` (sounds made at run time, tests).
     void insert(std::string path, AudioClip clip);
     /// Forgets every clip and failure; sources that still play a clip keep it alive.

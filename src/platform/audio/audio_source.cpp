@@ -34,7 +34,9 @@ void AudioSource::onEnable() {
     service_ = world().service<AudioService>();
     if (!service_) return;
     service_->add(*this);
-    if (playOnAwake && !clip.empty()) play();
+    if (clip.empty()) return;
+    service_->library().preload(clip.path);  // at scene load rather than in the middle of play
+    if (playOnAwake) play();
 }
 
 void AudioSource::onDisable() {

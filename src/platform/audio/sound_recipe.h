@@ -51,7 +51,7 @@ struct SoundLayer {
     float sweepTime = 0;                ///< seconds of the pitch sweep; 0: the layer's duration
     SweepCurve sweep = SweepCurve::Exponential;
     float duty = 0.5f;  ///< square wave: fraction of the period spent high
-    float drive = 1;    ///< > 1: soft saturation tanh(drive·x) / tanh(drive)
+    float drive = 1;    ///< > 1: soft saturation, close to tanh(drive·x) / tanh(drive)
     Envelope envelope;
     std::optional<SoundFilter> filter;
     Modulation vibrato;

@@ -25,9 +25,26 @@ double polyBlep(double t, double dt) {
     return 0;
 }
 
+// Whole-number curves (the usual ones) multiply instead of calling pow for every sample.
+float power(float base, float exponent) {
+    if (exponent == std::floor(exponent) && exponent >= 1 && exponent <= 8) {
+        float r = base;
+        for (int i = 1; i < static_cast<int>(exponent); ++i) r *= base;
+        return r;
+    }
+    return std::pow(base, exponent);
+}
+
 float fall(float from, float to, float x, float curve) {
-    const float shaped = 1 - std::pow(1 - std::clamp(x, 0.0f, 1.0f), curve);
+    const float shaped = 1 - power(1 - std::clamp(x, 0.0f, 1.0f), curve);
     return from + (to - from) * shaped;
+}
+
+// A rational soft clip close to tanh (and as smooth), at a fraction of its cost.
+double softClip(double x) {
+    if (x <= -3) return -1;
+    if (x >= 3) return 1;
+    return x * (27 + x * x) / (27 + 9 * x * x);
 }
 
 float envelopeAt(const Envelope& e, float gate, float t) {
@@ -73,6 +90,29 @@ private:
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0, z1_ = 0, z2_ = 0;
 };
 
+// A slow sine turned a little further each sample (a rotation, not a sin call per sample).
+class Lfo {
+public:
+    Lfo(double hz, double rate)
+        : stepCos_(std::cos(kTau * hz / rate)), stepSin_(std::sin(kTau * hz / rate)) {}
+    [[nodiscard]] double sin() const { return s_; }
+    [[nodiscard]] double cos() const { return c_; }
+    void step() {
+        const double c = c_ * stepCos_ - s_ * stepSin_;
+        s_ = s_ * stepCos_ + c_ * stepSin_;
+        c_ = c;
+        if (++n_ % 4096 == 0) {  // keep it on the unit circle despite rounding
+            const double r = std::sqrt(c_ * c_ + s_ * s_);
+            c_ /= r, s_ /= r;
+        }
+    }
+
+private:
+    double stepCos_, stepSin_;
+    double c_ = 1, s_ = 0;
+    std::size_t n_ = 0;
+};
+
 double sweepAt(double from, double to, double x, SweepCurve curve) {
     x = std::clamp(x, 0.0, 1.0);
     return curve == SweepCurve::Linear ? from + (to - from) * x : from * std::pow(to / from, x);
@@ -85,15 +125,28 @@ void renderLayer(const SoundLayer& l, double rate, Random& rng, std::vector<floa
         std::min(out.size() - first, static_cast<std::size_t>(std::ceil(l.span() * rate)));
     const double sweepTime = l.sweepTime > 0 ? l.sweepTime : l.duration;
     const double nyquistish = 0.49 * rate;
+    // The sweep moves by a constant step or factor per sample rather than a pow per sample.
+    const auto sweepSamples = static_cast<std::size_t>(std::max(1.0, sweepTime * rate));
+    const double end = l.frequencyEnd.value_or(l.frequency);
+    const double sweepStep =
+        l.sweep == SweepCurve::Linear
+            ? (end - l.frequency) / static_cast<double>(sweepSamples)
+            : std::pow(end / std::max<double>(l.frequency, 1e-9), 1.0 / static_cast<double>(sweepSamples));
+    const double driveNorm = l.drive > 1 ? softClip(l.drive) : 1;
+    double swept = l.frequency;
+    Lfo vibrato(l.vibrato.rate, rate), tremolo(l.tremolo.rate, rate);
     double phase = 0, holdPhase = 1, held = 0;
     Biquad filter;
     constexpr std::size_t kFilterEvery = 16;  // a cutoff sweep recomputes coefficients this often
 
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
-        double f =
-            l.frequencyEnd ? sweepAt(l.frequency, *l.frequencyEnd, t / sweepTime, l.sweep) : l.frequency;
-        if (l.vibrato.depth > 0) f *= std::exp2(l.vibrato.depth / 12.0 * std::sin(kTau * l.vibrato.rate * t));
+        double f = swept;
+        if (l.frequencyEnd)
+            swept = i + 1 >= sweepSamples           ? end
+                    : l.sweep == SweepCurve::Linear ? swept + sweepStep
+                                                    : swept * sweepStep;
+        if (l.vibrato.depth > 0) f *= std::exp2(l.vibrato.depth / 12.0 * vibrato.sin());
         f = std::clamp(f, 0.0, nyquistish);
         const double dt = f / rate;
 
@@ -121,6 +174,8 @@ void renderLayer(const SoundLayer& l, double rate, Random& rng, std::vector<floa
                 v = held;
                 break;
         }
+        vibrato.step();
+        tremolo.step();
         phase += dt;
         phase -= std::floor(phase);
 
@@ -134,10 +189,9 @@ void renderLayer(const SoundLayer& l, double rate, Random& rng, std::vector<floa
             v = filter.run(v);
         }
         double level = envelopeAt(l.envelope, l.duration, static_cast<float>(t));
-        if (l.tremolo.depth > 0)
-            level *= 1 - l.tremolo.depth * (0.5 - 0.5 * std::cos(kTau * l.tremolo.rate * t));
+        if (l.tremolo.depth > 0) level *= 1 - l.tremolo.depth * (0.5 - 0.5 * tremolo.cos());
         v *= level;
-        if (l.drive > 1) v = std::tanh(l.drive * v) / std::tanh(static_cast<double>(l.drive));
+        if (l.drive > 1) v = softClip(l.drive * v) / driveNorm;
         out[first + i] += static_cast<float>(v * l.gain);
     }
 }
