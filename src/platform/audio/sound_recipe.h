@@ -13,8 +13,11 @@ namespace pavouk {
 
 class Log;
 
+/// The oscillator of a layer.
 enum class Waveform { Sine, Square, Saw, Triangle, Noise };
+/// Biquad filter shapes; the band-pass peaks at 0 dB.
 enum class FilterType { Lowpass, Highpass, Bandpass };
+/// How a pitch sweep moves from `frequency` to `frequencyEnd`.
 enum class SweepCurve { Exponential, Linear };
 
 /// Attack rises linearly; decay and release fall along 1 − (1 − x)^curve (1: linear, larger: a
@@ -27,6 +30,7 @@ struct Envelope {
     float curve = 1;
 };
 
+/// A filter over a layer, its cutoff optionally swept across the layer.
 struct SoundFilter {
     FilterType type = FilterType::Lowpass;
     float cutoff = 1000;             ///< Hz at the layer's start
@@ -40,11 +44,12 @@ struct Modulation {
     float depth = 0;
 };
 
+/// One voice of a recipe.
 struct SoundLayer {
-    Waveform wave = Waveform::Sine;
-    float start = 0;     ///< seconds into the sound
-    float duration = 0;  ///< seconds the envelope is held before its release
-    float gain = 1;
+    Waveform wave = Waveform::Sine;  ///< required in files
+    float start = 0;                 ///< seconds into the sound
+    float duration = 0;              ///< seconds the envelope is held before its release
+    float gain = 1;                  ///< level before the mix is normalised
     /// Oscillator pitch in Hz; for noise, the rate at which a new random value is drawn (0: every sample).
     float frequency = 0;
     std::optional<float> frequencyEnd;  ///< pitch reached after `sweepTime`
@@ -53,9 +58,9 @@ struct SoundLayer {
     float duty = 0.5f;  ///< square wave: fraction of the period spent high
     float drive = 1;    ///< > 1: soft saturation, close to tanh(drive·x) / tanh(drive)
     Envelope envelope;
-    std::optional<SoundFilter> filter;
-    Modulation vibrato;
-    Modulation tremolo;
+    std::optional<SoundFilter> filter;  ///< none: the raw oscillator
+    Modulation vibrato;                 ///< depth in semitones
+    Modulation tremolo;                 ///< depth 0..1
 
     /// Seconds from the layer's start to the end of its release.
     [[nodiscard]] float span() const { return duration + envelope.release; }
@@ -68,14 +73,15 @@ struct Echo {
     float mix = 0.5f;  ///< level of the first repeat against the dry sound
 };
 
+/// A whole sound: layers mixed, echoed and normalised.
 struct SoundRecipe {
-    int sampleRate = 44100;
-    std::uint64_t seed = 1;
-    float peak = 0.9f;  ///< loudest sample of the rendered sound
+    int sampleRate = 44100;  ///< frames per second of the rendered clip
+    std::uint64_t seed = 1;  ///< feeds every noise layer (each from its own stream)
+    float peak = 0.9f;       ///< loudest sample of the rendered sound
     /// Seconds; 0: until the last layer's release ends (plus the echo's tail).
     float duration = 0;
-    std::vector<SoundLayer> layers;
-    std::optional<Echo> echo;
+    std::vector<SoundLayer> layers;  ///< 1 to 64
+    std::optional<Echo> echo;        ///< none: dry
 };
 
 /// Reads a recipe. On any fault logs one error naming `file` and the field ("layers[1].envelope.decay")
