@@ -1,0 +1,166 @@
+// One frame of the navigation service: hand the agents' settings and moves to the crowd, step it,
+// then carry the results back to the agents' objects.
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/world.h"
+#include "nav/nav_mesh_internal.h"
+#include "nav/nav_service_internal.h"
+#include "nav/nav_util_internal.h"
+
+namespace pavouk {
+
+namespace {
+
+// Closer than this to the end of its path, an agent without a stopping distance has arrived.
+constexpr float kArriveDistance = 0.05f;
+// Within its radius of the end but no nearer for this long, an agent has arrived too: the end lies
+// against a wall (avoidance shies away from heading into one) or others stand on it.
+constexpr float kStuckSeconds = 0.5f;
+constexpr float kProgress = 0.01f;
+// The object moved by more than this since the agent last placed it: someone else moved it.
+constexpr float kMovedElsewhere = 1e-3f;
+
+// Distance along the corners the crowd found this step to the end of the path; infinite when the
+// end lies beyond them.
+float distanceToEnd(const dtCrowdAgent& ag) {
+    if (ag.ncorners == 0) return dtVdist(ag.npos, ag.corridor.getTarget());
+    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+        return std::numeric_limits<float>::infinity();
+    float d = dtVdist(ag.npos, &ag.cornerVerts[0]);
+    for (int i = 1; i < ag.ncorners; ++i) d += dtVdist(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
+    return d;
+}
+
+}  // namespace
+
+void NavigationService::Impl::step(float dt) {
+    if (!crowd || !(dt > 0)) return;  // time scale 0: nothing moves
+    for (auto& s : agents)
+        if (s.agent) beforeCrowd(s);
+    if (!crowd) return;
+    crowd->update(dt, nullptr);
+    ++version;
+    for (auto& s : agents)
+        if (s.agent && s.crowd >= 0) afterCrowd(s, dt);
+    freeLandedSlots();
+}
+
+void NavigationService::Impl::beforeCrowd(NavAgentState& s) {
+    NavMeshAgent& a = *s.agent;
+    if (s.crowd < 0) {
+        // Not on the mesh: try again once the object has been moved.
+        const Vec3 pos = a.transform().position() - Vec3(0, a.baseOffset, 0);
+        if (!s.offMeshLogged || glm::distance(pos, s.failedAt) > kMovedElsewhere) place(s);
+        return;
+    }
+    if (a.updatePosition && s.wrote && s.link != NavLinkPhase::Scripted &&
+        glm::distance(a.transform().position(), s.written) > kMovedElsewhere) {
+        // A script or a parent moved the object: the agent follows, as if warped there.
+        leaveCrowd(s);
+        place(s);
+        if (s.crowd < 0) return;
+    }
+    pushParams(s);
+    if (s.deferred) applyDestination(s);
+}
+
+void NavigationService::Impl::afterCrowd(NavAgentState& s, float dt) {
+    const dtCrowdAgent& ag = *crowd->getAgent(s.crowd);
+    NavMeshAgent& a = *s.agent;
+    if (ag.state == DT_CROWDAGENT_STATE_OFFMESH) {
+        if (s.link == NavLinkPhase::None) enterLink(s, ag);
+    } else if (s.link == NavLinkPhase::Crowd) {
+        s.link = NavLinkPhase::None;
+        s.linkData = {};
+        if (s.deferred) applyDestination(s);
+    } else if (s.link == NavLinkPhase::Scripted && !s.linkLanded) {
+        // The crowd has done its own crossing; hold the simulation at the far end until the script
+        // says the crossing is complete.
+        crowd->resetMoveTarget(s.crowd);
+        s.linkLanded = true;
+    }
+    if (s.link == NavLinkPhase::Scripted) return;  // the script owns the object meanwhile
+    if (ag.state == DT_CROWDAGENT_STATE_WALKING) brake(s, ag, dt);
+    if (!a.updatePosition && !a.updateRotation) return;
+    Transform& t = a.transform();
+    if (a.updatePosition) t.setPosition(nav::vec(ag.npos) + Vec3(0, a.baseOffset, 0));
+    if (a.updateRotation && a.angularSpeed > 0) {
+        const Vec3 heading(ag.vel[0], 0, ag.vel[2]);
+        if (glm::dot(heading, heading) > 1e-4f)
+            t.setRotation(rotateTowards(t.rotation(), lookRotation(heading), a.angularSpeed * dt));
+    }
+    if (a.updatePosition) {
+        s.written = t.position();
+        s.wrote = true;
+    }
+}
+
+void NavigationService::Impl::brake(NavAgentState& s, const dtCrowdAgent& ag, float dt) {
+    const NavMeshAgent& a = *s.agent;
+    float limit = std::numeric_limits<float>::infinity();
+    if (ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+        const float d = distanceToEnd(ag);
+        if (d < s.closest - kProgress) {
+            s.closest = d;
+            s.stuckFor = 0;
+        } else {
+            s.stuckFor += dt;
+        }
+        const bool stuck = d <= std::max(a.radius, a.stoppingDistance) && s.stuckFor >= kStuckSeconds;
+        if (d <= std::max(a.stoppingDistance, kArriveDistance) || stuck) {
+            limit = 0;
+            if (dtVlenSqr(ag.vel) > 0) {
+                // Arrived: stand still now rather than creep toward the end for ever.
+                dtCrowdAgent* e = crowd->getEditableAgent(s.crowd);
+                dtVset(e->vel, 0, 0, 0);
+                dtVset(e->nvel, 0, 0, 0);
+                dtVset(e->dvel, 0, 0, 0);
+            }
+        } else if (a.stoppingDistance > 0 && a.acceleration > 0 && std::isfinite(d)) {
+            // Fastest speed from which the agent can still brake to a stand at the stopping distance.
+            limit = std::sqrt(2 * a.acceleration * (d - a.stoppingDistance));
+        }
+    }
+    if (limit == s.limit) return;
+    s.limit = limit;
+    crowd->getEditableAgent(s.crowd)->params.maxSpeed = effectiveSpeed(s);
+}
+
+void NavigationService::Impl::enterLink(NavAgentState& s, const dtCrowdAgent& ag) {
+    // On a link the crowd has already moved the corridor to the far end: find the link that lands
+    // there, in whichever direction it is being crossed.
+    const Vec3 landing = nav::vec(ag.corridor.getPos());
+    s.linkData = {};
+    for (const NavLinkInfo& l : mesh->impl().links) {
+        if (glm::distance(l.end, landing) < 1e-3f) {
+            s.linkData = {true, l.start, l.end, l.bidirectional, l.linkId};
+            break;
+        }
+        if (l.bidirectional && glm::distance(l.start, landing) < 1e-3f) {
+            s.linkData = {true, l.end, l.start, true, l.linkId};
+            break;
+        }
+    }
+    s.link = s.agent->autoTraverseOffMeshLink ? NavLinkPhase::Crowd : NavLinkPhase::Scripted;
+    s.linkLanded = false;
+    ++version;
+}
+
+void NavigationService::Impl::freeLandedSlots() {
+    for (std::size_t i = 0; i < retiring.size();) {
+        const dtCrowdAgent* ag = crowd->getAgent(retiring[i]);
+        if (ag && ag->active && ag->state == DT_CROWDAGENT_STATE_OFFMESH) {
+            ++i;
+            continue;
+        }
+        crowd->removeAgent(retiring[i]);
+        retiring[i] = retiring.back();
+        retiring.pop_back();
+    }
+}
+
+}  // namespace pavouk

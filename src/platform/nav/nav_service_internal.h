@@ -1,0 +1,139 @@
+#pragma once
+// Inside the NavigationService: the query object, the crowd and the per-agent bookkeeping.
+// Included only by the navigation module's own sources.
+
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "nav/nav_mesh_agent.h"
+#include "nav/navigation_service.h"
+
+namespace pavouk {
+
+/// How an agent stands with respect to off-mesh links.
+enum class NavLinkPhase {
+    None,
+    Crowd,     ///< the crowd carries it across
+    Scripted,  ///< a script does; the agent waits for completeOffMeshLink() or warp()
+};
+
+/// What the service keeps per enabled agent.
+struct NavAgentState {
+    NavMeshAgent* agent = nullptr;  // null: a free slot
+    int crowd = -1;                 // index in the crowd; -1 while not placed
+
+    bool offMeshLogged = false;  // the "not on the mesh" line was written for this enable
+    Vec3 failedAt{0};            // where placement last failed; tried again once it moves
+
+    bool hasDestination = false;
+    Vec3 destination{0};
+    bool deferred = false;  // a destination waits for the pending path or the link
+    bool planned = false;   // a path was asked for since the last placement
+    bool invalid = false;   // the last destination was nowhere near the mesh
+    Vec3 anchor{0};         // the destination the last path search was for
+    Vec3 slidTo{0};         // the destination the path end was last slid to
+    dtPolyRef requestedRef = 0;
+    NavPathStatus status = NavPathStatus::Complete;
+    int pathRequests = 0;
+
+    NavLinkPhase link = NavLinkPhase::None;
+    bool linkLanded = false;  // scripted: the crowd has finished its own crossing
+    OffMeshLinkData linkData;
+
+    bool wrote = false;  // `written` holds the position the agent last gave its object
+    Vec3 written{0};
+    float limit = std::numeric_limits<float>::infinity();    // braking cap on the speed
+    float closest = std::numeric_limits<float>::infinity();  // nearest it got to the path's end
+    float stuckFor = 0;                                      // seconds without getting nearer
+
+    // What was last handed to the crowd, to notice changed settings.
+    float pushedSpeed = -1, pushedAccel = -1, pushedRadius = -1, pushedHeight = -1;
+    NavAvoidance pushedAvoidance = NavAvoidance::None;
+    int pushedMask = -1;
+    bool pushedStopped = false;
+
+    mutable std::uint64_t distanceVersion = 0;  // remainingDistance cache
+    mutable float distance = 0;
+};
+
+struct NavigationService::Impl {
+    Impl(World& world, NavServiceSettings settings);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    World& world;
+    NavServiceSettings settings;
+    std::unique_ptr<NavMesh> mesh;
+    dtNavMeshQuery* query = nullptr;  // owned
+    dtCrowd* crowd = nullptr;         // owned
+    int capacity = 0;
+    std::array<int, DT_CROWD_MAX_QUERY_FILTER_TYPE> filterMasks{};
+    std::array<float, kNavAreaCount> areaCosts{};
+    bool filtersFullLogged = false;
+    std::vector<NavAgentState> agents;
+    std::vector<int> freeSlots;
+    std::vector<int> retiring;  // crowd slots left during a crowd link crossing, freed once it lands
+    std::vector<dtPolyRef> scratchPath;
+    std::uint64_t version = 1;  // bumped whenever agents move or plan, for caches
+    int live = 0;
+
+    // ---- mesh and crowd ----
+    void setMesh(std::unique_ptr<NavMesh> next);
+    /// A new crowd of `newCapacity`; every agent but `skip` is placed on it again.
+    void rebuildCrowd(int newCapacity, const NavAgentState* skip = nullptr);
+    [[nodiscard]] dtQueryFilter makeFilter(int areaMask) const;
+    int filterSlot(int areaMask);
+    /// Nearest mesh point within `reach` horizontally and `up` vertically.
+    bool snap(const Vec3& p, const dtQueryFilter& filter, float reach, float up, Vec3& out,
+              dtPolyRef& ref) const;
+    [[nodiscard]] float agentHeightReach() const;
+
+    // ---- agents ----
+    int attach(NavMeshAgent& agent);
+    void detach(int slot);
+    /// Puts an agent on the mesh at its object's position; false when it is off the mesh.
+    bool place(NavAgentState& s);
+    /// Adds an agent to the crowd at a point on the mesh and plans its destination from there.
+    void placeAt(NavAgentState& s, const Vec3& onMesh, bool moveObject);
+    void leaveCrowd(NavAgentState& s);
+    void writeObject(NavAgentState& s, const Vec3& onMesh);
+    [[nodiscard]] float effectiveSpeed(const NavAgentState& s) const;
+    /// The crowd's parameters for an agent; remembers them as handed over.
+    [[nodiscard]] dtCrowdAgentParams paramsOf(NavAgentState& s);
+    void pushParams(NavAgentState& s);
+    [[nodiscard]] const dtCrowdAgent* crowdAgent(const NavAgentState& s) const;
+    [[nodiscard]] bool targetPending(const NavAgentState& s) const;
+
+    bool setDestination(int slot, const Vec3& target);
+    void applyDestination(NavAgentState& s);
+    void requestPath(NavAgentState& s, const Vec3& target);
+    bool slideTarget(NavAgentState& s, const Vec3& target);
+    void resetPath(int slot);
+    bool warp(int slot, const Vec3& position);
+    void completeOffMeshLink(int slot);
+
+    [[nodiscard]] float remainingDistance(int slot) const;
+    [[nodiscard]] NavPathStatus statusOf(NavAgentState& s);
+    [[nodiscard]] bool pathPending(int slot) const;
+    [[nodiscard]] bool hasPathOf(const NavAgentState& s) const;
+    /// Straight-line corners of an agent's path from its position to the path's end, at most `max`.
+    int pathCorners(const NavAgentState& s, float* points, int max) const;
+
+    // ---- the frame ----
+    void step(float dt);
+    void beforeCrowd(NavAgentState& s);
+    void afterCrowd(NavAgentState& s, float dt);
+    void enterLink(NavAgentState& s, const dtCrowdAgent& ag);
+    void brake(NavAgentState& s, const dtCrowdAgent& ag, float dt);
+    /// The path's end moved: braking and arrival start over.
+    static void newEnd(NavAgentState& s);
+    void freeLandedSlots();
+};
+
+}  // namespace pavouk

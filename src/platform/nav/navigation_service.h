@@ -1,0 +1,78 @@
+#pragma once
+// The navigation service: the navigation mesh of the current scene, point queries on it, and the
+// crowd that moves every NavMeshAgent.
+//
+// The crowd steps once per frame in beginFrame, by the frame's game time (so it stands still at
+// time scale 0): agents move before physics and before the update hooks, and those hooks then see
+// positions, velocities and path states of this frame. Destinations set during a frame are planned
+// at once where that is cheap and taken up by the crowd at the next frame's step.
+
+#include <memory>
+#include <vector>
+
+#include "core/service.h"
+#include "nav/nav_debug.h"
+#include "nav/nav_mesh.h"
+#include "nav/nav_settings.h"
+
+namespace pavouk {
+
+class World;
+class NavMeshAgent;
+
+struct NavServiceSettings {
+    /// A destination more than this many metres from the one last planned for gets a new path
+    /// search; nearer moves slide the end of the current path along the mesh instead (enemies set
+    /// the player's position every frame).
+    float retargetDistance = 1.0f;
+    /// How far (horizontally, metres) an agent or a destination may be off the mesh and still be
+    /// moved onto its nearest point.
+    float placementReach = 2.0f;
+    /// Agents the crowd holds before it grows (growing replans every agent once).
+    int initialCapacity = 128;
+};
+
+class NavigationService : public Service {
+public:
+    struct Impl;  ///< the library's objects; only the navigation module's sources see inside
+
+    explicit NavigationService(World& world, NavServiceSettings settings = {});
+    ~NavigationService() override;
+    NavigationService(const NavigationService&) = delete;
+    NavigationService& operator=(const NavigationService&) = delete;
+
+    /// Replaces the navigation mesh (nullptr: none). Agents are placed on the new mesh at their
+    /// current positions and plan their destinations again.
+    void setNavMesh(std::unique_ptr<NavMesh> mesh);
+    /// The current mesh, or nullptr.
+    [[nodiscard]] const NavMesh* navMesh() const;
+
+    /// The point of the mesh nearest to `point` within `radius` metres (a sphere), on polygons of
+    /// `areaMask`. False, `out` untouched, when there is none.
+    bool findNearestPoint(const Vec3& point, float radius, Vec3& out, int areaMask = kAllNavAreas) const;
+    /// A random point of the mesh whose horizontal distance from `centre` is at most `radius`,
+    /// reachable from the mesh near `centre`; drawn from the world's random generator. False when
+    /// no mesh is within `radius` of `centre`.
+    bool randomPointAround(const Vec3& centre, float radius, Vec3& out, int areaMask = kAllNavAreas);
+
+    /// Cost multiplier of walking through an area (default 1; at least 1e-3).
+    void setAreaCost(int area, float cost);
+    [[nodiscard]] float areaCost(int area) const;
+
+    /// Debug line segments of the mesh, its links and the agents' paths.
+    [[nodiscard]] std::vector<DebugLine> debugLines(const NavDebugOptions& options = {}) const;
+
+    /// Agents enabled in the world (placed on the mesh or waiting to be).
+    [[nodiscard]] int agentCount() const;
+
+    /// Steps the crowd by the frame's game time and moves the agents' objects.
+    void beginFrame(World& world) override;
+
+    [[nodiscard]] Impl& impl() { return *impl_; }
+    [[nodiscard]] const Impl& impl() const { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pavouk
