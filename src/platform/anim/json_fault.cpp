@@ -1,0 +1,95 @@
+#include "anim/json_fault.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/log.h"
+
+namespace pavouk::anim_detail {
+
+namespace {
+constexpr int kMaxJsonDepth = 32;
+}
+
+void fail(std::string path, std::string what) {
+    throw JsonFault{std::move(path), std::move(what)};
+}
+
+std::optional<nlohmann::json> parseJson(std::string_view text, std::string_view file, Log& log) {
+    bool tooDeep = false;
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text, [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxJsonDepth) tooDeep = true;
+            return !tooDeep;
+        });
+    } catch (const nlohmann::json::parse_error& e) {
+        log.error("ANIM: ", file, ": not valid JSON at byte ", static_cast<long long>(e.byte), ": ",
+                  e.what());
+        return std::nullopt;
+    }
+    if (tooDeep) {
+        log.error("ANIM: ", file, ": nested deeper than ", kMaxJsonDepth, " levels");
+        return std::nullopt;
+    }
+    return root;
+}
+
+void logFault(Log& log, std::string_view file, const JsonFault& fault) {
+    log.error("ANIM: ", file, ": ", fault.path.empty() ? "/" : fault.path, ": ", fault.what);
+}
+
+std::string_view typeName(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
+    }
+}
+
+float number(const nlohmann::json& value, const std::string& path) {
+    if (!value.is_number()) fail(path, cat("expected a number, found ", typeName(value)));
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > 1e30) fail(path, "expected a finite number");
+    return static_cast<float>(d);
+}
+
+const std::string& text(const nlohmann::json& value, const std::string& path) {
+    if (!value.is_string()) fail(path, cat("expected a string, found ", typeName(value)));
+    return value.get_ref<const std::string&>();
+}
+
+bool boolean(const nlohmann::json& value, const std::string& path) {
+    if (!value.is_boolean()) fail(path, cat("expected true or false, found ", typeName(value)));
+    return value.get<bool>();
+}
+
+const nlohmann::json& array(const nlohmann::json& value, const std::string& path) {
+    if (!value.is_array()) fail(path, cat("expected an array, found ", typeName(value)));
+    return value;
+}
+
+const nlohmann::json& object(const nlohmann::json& value, const std::string& path) {
+    if (!value.is_object()) fail(path, cat("expected an object, found ", typeName(value)));
+    return value;
+}
+
+void warnUnknownKeys(const nlohmann::json& value, const std::string& path,
+                     std::initializer_list<std::string_view> known, std::string_view file, Log& log) {
+    for (const auto& [key, v] : value.items()) {
+        if (key == "comment") continue;
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            log.warning("ANIM: ", file, ": ", path, "/", key, ": unknown field, ignored");
+    }
+}
+
+}  // namespace pavouk::anim_detail
