@@ -1,0 +1,24 @@
+#include "player/register_player.h"
+
+#include "core/type_info.h"
+#include "player/arscript.h"
+#include "player/camerarotate.h"
+#include "player/gameover.h"
+#include "player/hpscript.h"
+#include "player/ladder.h"
+#include "player/playercontroller.h"
+#include "player/playerrotate.h"
+
+namespace pavouk {
+
+void registerPlayerTypes(TypeRegistry& types) {
+    types.add<playercontroller>();
+    types.add<playerrotate>();
+    types.add<camerarotate>();
+    types.add<Ladder>();
+    types.add<GameOver>();
+    types.add<HPScript>();
+    types.add<ARScript>();
+}
+
+}  // namespace pavouk

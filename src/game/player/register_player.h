@@ -1,0 +1,11 @@
+#pragma once
+// The player's component types, for scene files.
+
+namespace pavouk {
+
+class TypeRegistry;
+
+/// Adds playercontroller, playerrotate, camerarotate, Ladder, GameOver, HPScript and ARScript.
+void registerPlayerTypes(TypeRegistry& types);
+
+}  // namespace pavouk
