@@ -1,0 +1,11 @@
+#pragma once
+// The weapon component types, for scene and template files.
+
+namespace pavouk {
+
+class TypeRegistry;
+
+/// Adds weaponselector, raycastfire, machinegun, genericShooter, WeaponRoot and TimedRemoval.
+void registerWeaponTypes(TypeRegistry& types);
+
+}  // namespace pavouk

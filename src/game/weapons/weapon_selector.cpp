@@ -1,0 +1,175 @@
+#include "weapons/weapon_selector.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/audio_source.h"
+#include "input/input_service.h"
+#include "menu/stored_keys.h"
+#include "messages.h"
+#include "store/settings.h"
+#include "ui/text_label.h"
+
+namespace pavouk {
+
+void weaponselector::describe(TypeBuilder<weaponselector>& t) {
+    t.field("Weapons", &weaponselector::Weapons)
+        .field("numWeapons", &weaponselector::numWeapons)
+        .field("currentWeapon", &weaponselector::currentWeapon)
+        .field("previousWeapon", &weaponselector::previousWeapon)
+        .field("selectInterval", &weaponselector::selectInterval)
+        .field("nextselect", &weaponselector::nextselect)
+        .field("switchsound", &weaponselector::switchsound)
+        .field("myaudioSource", &weaponselector::myaudioSource)
+        .field("canswitch", &weaponselector::canswitch)
+        .field("hideweapons", &weaponselector::hideweapons)
+        .field("oldhideweapons", &weaponselector::oldhideweapons)
+        .field("zmenit", &weaponselector::zmenit)
+        .field("ammotext", &weaponselector::ammotext)
+        .field("currentammo", &weaponselector::currentammo)
+        .field("totalammo", &weaponselector::totalammo)
+        .field("g1", &weaponselector::g1)
+        .field("g2", &weaponselector::g2)
+        .field("g3", &weaponselector::g3)
+        .operation("zmena", &weaponselector::zmena);
+}
+
+SceneObject* weaponselector::weaponAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(Weapons.size())) return nullptr;
+    return Weapons[static_cast<std::size_t>(index)].get();
+}
+
+SceneObject* weaponselector::lookUpSlot(std::string_view key, int slot) const {
+    const Settings* settings = world().service<Settings>();
+    const int stored = settings ? settings->getInt(key) : 0;
+    if (SceneObject* w = weaponAt(stored)) return w;
+    const int fallback = kFirstRunWeaponSlots[slot];
+    SceneObject* w = weaponAt(fallback);
+    const std::string why = stored >= 0 && stored < static_cast<int>(Weapons.size())
+                                ? "an empty place of the weapon list"
+                                : cat("outside the weapon list of ", Weapons.size(), " places");
+    if (w) {
+        world().log().warning("weaponselector on \"", object().name(), "\": stored \"", key, "\" ", stored,
+                              " is ", why, "; carrying weapon ", fallback, " instead");
+    } else {
+        world().log().error("weaponselector on \"", object().name(), "\": stored \"", key, "\" ", stored,
+                            " is ", why, ", and so is its first-run weapon ", fallback,
+                            "; the slot carries nothing");
+    }
+    return w;
+}
+
+void weaponselector::awake() {
+    // All three are looked up before any place is written: a slot may name a place another slot
+    // is about to overwrite.
+    g1 = lookUpSlot(kFirstWeapon, 0);
+    g2 = lookUpSlot(kSecondWeapon, 1);
+    g3 = lookUpSlot(kThirdWeapon, 2);
+    if (Weapons.size() < 3) {
+        world().log().error("weaponselector on \"", object().name(), "\": the weapon list has ",
+                            Weapons.size(),
+                            " places, fewer than the 3 carried weapons; give it the level's weapon objects");
+        Weapons.resize(3);
+    }
+    Weapons[0] = g1;
+    Weapons[1] = g2;
+    Weapons[2] = g3;
+}
+
+void weaponselector::start() {
+    canswitch = true;
+    currentWeapon = 2;
+    invoke("zmena", 0.1f);
+}
+
+void weaponselector::zmena() {
+    zmenit = true;
+}
+
+void weaponselector::onDisable() {
+    hideRunning_ = false;
+}
+
+void weaponselector::playSwitchSound() {
+    if (AudioSource* s = myaudioSource.get()) s->playOneShot(switchsound, 1);
+}
+
+void weaponselector::writeReadout() {
+    // Rewritten only when a value changed: the label's text is a string and this runs every frame.
+    if (currentammo == shownAmmo_ && totalammo == shownTotal_) return;
+    Text* label = ammotext.get();
+    if (!label) return;
+    label->text = cat(currentammo, " / ", totalammo);
+    shownAmmo_ = currentammo;
+    shownTotal_ = totalammo;
+}
+
+void weaponselector::update() {
+    writeReadout();
+
+    const float now = world().time().time;
+    if (zmenit && now > nextselect && canswitch) {
+        zmenit = false;
+        nextselect = now + selectInterval;
+        previousWeapon = currentWeapon;
+        currentWeapon = currentWeapon + 1 > numWeapons ? 0 : currentWeapon + 1;
+        playSwitchSound();
+        startRoutine(selectWeapon(currentWeapon));
+    } else {
+        const InputService* input = world().service<InputService>();
+        const float cycle = input ? input->getAxis("CycleWeapons") : 0.0f;
+        if (cycle < 0 && now > nextselect && canswitch && !hideweapons) {
+            nextselect = now + selectInterval;
+            previousWeapon = currentWeapon;
+            currentWeapon = currentWeapon - 1 < 0 ? numWeapons : currentWeapon - 1;
+            playSwitchSound();
+            world().log().info("Added");
+            startRoutine(selectWeapon(currentWeapon));
+        }
+    }
+
+    if (hideweapons != oldhideweapons && !hideRunning_) {
+        startRoutine(hideweapons ? hidecurrentWeapon(currentWeapon) : unhidecurrentWeapon(currentWeapon));
+    }
+}
+
+Routine weaponselector::selectWeapon(int index) {
+    const int previous = previousWeapon;
+    if (SceneObject* w = weaponAt(previous)) w->broadcastMessage(msg::doRetract);
+    co_await wait(0.5f);
+    if (SceneObject* w = weaponAt(previous)) w->setActive(false);
+    SceneObject* next = weaponAt(index);
+    if (!next) {
+        if (std::find(warnedEmpty_.begin(), warnedEmpty_.end(), index) == warnedEmpty_.end()) {
+            warnedEmpty_.push_back(index);
+            world().log().warning(
+                "weaponselector on \"", object().name(), "\": place ", index,
+                " of the weapon list is empty; the player holds nothing until the next switch");
+        }
+        co_return;
+    }
+    next->setActive(true);
+    next->broadcastMessage(msg::doNormal);
+}
+
+Routine weaponselector::hidecurrentWeapon(int index) {
+    hideRunning_ = true;
+    if (SceneObject* w = weaponAt(index)) w->broadcastMessage(msg::doRetract);
+    co_await wait(0.15f);
+    if (SceneObject* w = weaponAt(index)) w->setActive(false);
+    oldhideweapons = true;
+    hideRunning_ = false;
+}
+
+Routine weaponselector::unhidecurrentWeapon(int index) {
+    hideRunning_ = true;
+    co_await wait(0.15f);
+    if (SceneObject* w = weaponAt(index)) {
+        w->setActive(true);
+        w->broadcastMessage(msg::doNormal);
+    }
+    oldhideweapons = false;
+    hideRunning_ = false;
+}
+
+}  // namespace pavouk
