@@ -54,8 +54,9 @@ public:
     static constexpr float kDefaultFadeLength = 0.3f;
 
     // ---- fields (scene files) ----
-    /// Clip files ("anims/spider.json", "anims/spider.glb", "anims/x.json#walk"); files added later
-    /// are loaded on the next call.
+    /// Clip files ("anims/spider.json", "anims/spider.glb"); every clip of each is added. Entries
+    /// added later load on the next call. From code, "anims/x.json#walk" adds one clip of a file
+    /// (scene files check that each entry names a file, so they list whole files).
     std::vector<AssetRef> clips;
     std::string clip;                       ///< the default clip's name
     bool playAutomatically = true;          ///< play `clip` whenever the player is enabled and nothing plays
