@@ -57,6 +57,8 @@ TEST(NavLink, ScriptCrossesTheLinkAndCompletesIt) {
     EXPECT_TRUE(a.isOnOffMeshLink());
     EXPECT_EQ(a.transform().position(), waiting);
     EXPECT_EQ(a.velocity(), Vec3(0));
+    EXPECT_FALSE(a.pathPending()) << "nothing is being searched while it waits";
+    EXPECT_TRUE(a.hasPath());
 
     // The script jumps the object across and completes the link.
     a.transform().setPosition(link.endPos);

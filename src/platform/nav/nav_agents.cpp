@@ -337,12 +337,16 @@ NavPathStatus NavigationService::Impl::statusOf(NavAgentState& s) {
 
 bool NavigationService::Impl::pathPending(int slot) const {
     const NavAgentState& s = agents[static_cast<std::size_t>(slot)];
-    return s.crowd >= 0 && (s.deferred || targetPending(s));
+    // A destination waiting for a crossing to end is not a search yet.
+    return s.crowd >= 0 && ((s.deferred && s.link == NavLinkPhase::None) || targetPending(s));
 }
 
 bool NavigationService::Impl::hasPathOf(const NavAgentState& s) const {
     const dtCrowdAgent* ag = crowdAgent(s);
-    return ag && !s.invalid && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+    if (!ag || s.invalid) return false;
+    // Waiting on a link the simulation is held, but the path goes on from the link's end.
+    if (s.link == NavLinkPhase::Scripted) return s.hasDestination;
+    return ag->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
 int NavigationService::Impl::pathCorners(const NavAgentState& s, float* points, int max) const {

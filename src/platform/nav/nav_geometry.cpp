@@ -27,7 +27,7 @@ void NavGeometry::addTriangle(const Vec3& a, const Vec3& b, const Vec3& c, NavSu
 }
 
 void NavGeometry::addBox(const Mat4& toWorld, const Vec3& center, const Vec3& size, NavSurface surface) {
-    const Vec3 h = size * 0.5f;
+    const Vec3 h = glm::abs(size) * 0.5f;  // a negative size in scene data would turn the box inside out
     const int base = static_cast<int>(vertices_.size() / 3);
     for (int i = 0; i < 8; ++i) {
         const Vec3 local = center + Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);

@@ -85,8 +85,8 @@ public:
     [[nodiscard]] const Vec3& destination() const { return destination_; }
     /// Drops the destination and the path; the agent brakes to a stand.
     void resetPath();
-    /// Moves the agent to `position` (its nearest mesh point) at once, off any link; its
-    /// destination is planned again from there. False, nothing moved, when it is off the mesh.
+    /// Moves the agent and its object to `position` (its nearest mesh point) at once, off any link;
+    /// its destination is planned again from there. False, nothing moved, when it is off the mesh.
     bool warp(const Vec3& position);
     /// Ends a scripted link crossing: the agent lands at the link's end and goes on to its
     /// destination. Does nothing when it is not on a link.
