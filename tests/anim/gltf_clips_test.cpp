@@ -81,6 +81,12 @@ TEST(GltfClips, NodeAnimationsBecomeClipsInEngineAxes) {
     EXPECT_EQ(arm.position.sample(0.5f), Vec3(-0.5f, 1, 1.5f));
     EXPECT_EQ(arm.rotation.sample(0.5f), identityRotation()) << "STEP keys hold";
     EXPECT_NEAR(std::abs(glm::dot(arm.rotation.sample(1), eulerToQuat({0, -90, 0}))), 1, 1e-5f);
+
+    json twins = sampleFile();
+    twins["nodes"].push_back({{"name", "Arm"}});
+    twins["nodes"][0]["children"] = {1, 2};
+    ASSERT_TRUE(loadGltfClips(twins.dump(), "anims/arm.gltf", ".", log).has_value());
+    EXPECT_TRUE(captured.contains("nodes 1 and 2 are both at \"Root/Arm\""));
 }
 
 TEST(GltfClips, BadIndicesAndKeysAreRefused) {

@@ -114,7 +114,8 @@ public:
 
     /// The loaded controller, or null when none is set or it could not be loaded.
     [[nodiscard]] const AnimatorController* controllerData() const;
-    /// Uses a controller directly instead of the `controller` file (tests, generated set-ups).
+    /// Uses a controller directly instead of the `controller` file (tests, generated set-ups). Not a
+    /// field: spawned copies load the `controller` file instead.
     void setController(std::shared_ptr<const AnimatorController> c);
     /// Whether the animator would write its pose now.
     [[nodiscard]] bool animatesNow() const;

@@ -175,6 +175,18 @@ void checkTimes(const std::vector<float>& times, const std::string& what) {
     }
 }
 
+/// Two nodes at one path cannot both be found by it: the part found is the first.
+void warnSharedPaths(const std::vector<std::string>& paths, std::string_view file, Log& log) {
+    std::vector<std::pair<std::string, std::size_t>> sorted;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!paths[i].empty()) sorted.emplace_back(paths[i], i);
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i].first == sorted[i - 1].first)
+            log.warning("ANIM: ", file, ": nodes ", sorted[i - 1].second, " and ", sorted[i].second,
+                        " are both at \"", sorted[i].first, "\"; their tracks move the same part");
+}
+
 AnimationClip readAnimation(const tinygltf::Model& model, std::size_t index,
                             const std::vector<std::string>& paths, std::string_view file, Log& log) {
     const auto& anim = model.animations[index];
@@ -279,6 +291,7 @@ std::optional<ClipSet> loadGltfClips(std::string_view bytes, std::string_view fi
     }
     try {
         const std::vector<std::string> paths = nodePaths(model);
+        if (!model.animations.empty()) warnSharedPaths(paths, file, log);
         ClipSet out;
         for (std::size_t i = 0; i < model.animations.size(); ++i) {
             auto clip = std::make_shared<AnimationClip>(readAnimation(model, i, paths, file, log));

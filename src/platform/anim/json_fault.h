@@ -2,6 +2,7 @@
 // Shared by the clip and controller readers: JSON parsing with a depth limit, and a fault that
 // carries the JSON path of what is wrong, so a log line can say "<file>: /clips/2/length: ...".
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
