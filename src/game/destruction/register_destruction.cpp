@@ -1,0 +1,31 @@
+#include "destruction/register_destruction.h"
+
+#include "core/type_info.h"
+#include "destruction/destrukce_domu.h"
+#include "destruction/explosion_damage.h"
+#include "destruction/explosion_force.h"
+#include "destruction/exploze_auta.h"
+#include "destruction/timed_destroy.h"
+#include "player/ammo.h"
+#include "weapons/grenade.h"
+#include "weapons/rocket.h"
+#include "weapons/rpg.h"
+#include "weapons/throw_grenade.h"
+
+namespace pavouk {
+
+void registerDestructionTypes(TypeRegistry& types) {
+    types.add<explosionForce>();
+    types.add<ExplosionDamage>();
+    types.add<shell>();
+    types.add<Time_destroy>();
+    types.add<Destrukce_domu>();
+    types.add<explozeAuta>();
+    types.add<throwgrenade>();
+    types.add<grenade>();
+    types.add<rocket>();
+    types.add<RPG>();
+    types.add<Ammo>();
+}
+
+}  // namespace pavouk
