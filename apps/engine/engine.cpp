@@ -21,6 +21,10 @@
 #include "scene/templates.h"
 #include "store/paths.h"
 #include "store/settings.h"
+#include "ui/canvas.h"
+#include "ui/images.h"
+#include "ui/rect_transform.h"
+#include "ui/text_label.h"
 #include "ui/ui_service.h"
 #include "ui/ui_types.h"
 
@@ -87,6 +91,7 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     world.addService(std::make_unique<MeshLibrary>(&content, log));
     world.addService(std::make_unique<TemplateLibrary>(world, content));
     SceneManager& scenes = world.addService(std::make_unique<SceneManager>(world, content, std::move(*build)));
+    scenes.setDeterministicLoads(config.headless);
     world.addService(std::make_unique<NavigationService>(world));
     MeshLibrary* meshes = world.service<MeshLibrary>();
     auto& navHook = world.addService(std::make_unique<NavHookHolder>());
@@ -106,10 +111,41 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
 Settings& Engine::settings() { return *world_->service<Settings>(); }
 SceneManager& Engine::scenes() { return *world_->service<SceneManager>(); }
 
+namespace {
+
+/// A banner over every scene for a while: what went wrong with the stored settings at start-up.
+void showStartupProblem(World& world, const std::string& problem) {
+    SceneObject& root = world.createObject("Startup notice");
+    world.keepAcrossLoads(root);
+    root.addComponent<Canvas>().sortOrder = 100;
+    SceneObject& panel = world.createObject("Panel", &root);
+    auto& place = panel.addComponent<RectTransform>();
+    place.anchorMin = place.anchorMax = {0.5f, 0.06f};
+    place.sizeDelta = {1100, 64};
+    panel.addComponent<Image>().color = {0.35f, 0.05f, 0.04f, 0.9f};
+    SceneObject& label = world.createObject("Text", &panel);
+    auto& labelPlace = label.addComponent<RectTransform>();
+    labelPlace.anchorMin = {0, 0};
+    labelPlace.anchorMax = {1, 1};
+    labelPlace.sizeDelta = {-24, -8};
+    auto& text = label.addComponent<Text>();
+    text.text = problem;
+    text.fontSize = 22;
+    text.wrap = true;
+    text.alignment = TextAnchor::MiddleCenter;
+    world.destroy(root, 12);
+}
+
+}  // namespace
+
 bool Engine::start(const std::optional<std::string>& scene) {
     const bool ok = scene ? scenes().loadNow(*scene) : scenes().loadNow(0);
-    if (!ok) log_.error("APP: the first scene could not be loaded");
-    return ok;
+    if (!ok) {
+        log_.error("APP: the first scene could not be loaded");
+        return false;
+    }
+    if (const std::string& problem = settings().startupProblem(); !problem.empty()) showStartupProblem(*world_, problem);
+    return true;
 }
 
 void Engine::frame(float seconds) { world_->step(seconds); }

@@ -81,6 +81,16 @@ TEST_F(LoadingTest, BackgroundLoadReportsProgressThenSwapsAtFrameEnd) {
     EXPECT_NE(world.find("keeper"), nullptr);
 }
 
+TEST_F(LoadingTest, DeterministicLoadIsDoneTheNextFrame) {
+    scenes->setDeterministicLoads(true);
+    world.step(0.1f);
+    auto load = scenes->loadSceneAsync("b");
+    EXPECT_FALSE(load->isDone());
+    world.step(0.1f);
+    EXPECT_TRUE(load->isDone()) << "however slow the worker, the next frame waits for it";
+    EXPECT_NE(world.find("B1"), nullptr);
+}
+
 TEST_F(LoadingTest, ImmediateLoadSwapsAtFrameEnd) {
     ASSERT_TRUE(scenes->loadScene("b"));
     EXPECT_NE(world.find("A1"), nullptr);

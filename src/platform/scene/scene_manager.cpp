@@ -95,6 +95,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(int buildIndex) {
     auto load = std::make_shared<SceneLoad>();
     load->name_ = build_.entries()[static_cast<std::size_t>(buildIndex)].name;
     load->buildIndex_ = buildIndex;
+    load->startFrame_ = world_.time().frameCount;
     SceneLoad* l = load.get();
     load->worker_ = std::thread([this, l] {
         l->data_ = prepare(l->buildIndex_, l->preparations_, &l->progress_);
@@ -112,11 +113,13 @@ std::shared_ptr<SceneLoad> SceneManager::loadSceneAsync(std::string_view name) {
 void SceneManager::beginFrame(World&) {
     for (auto it = loads_.begin(); it != loads_.end();) {
         std::shared_ptr<SceneLoad> load = *it;
+        if (deterministic_ && load->startFrame_ < world_.time().frameCount && load->worker_.joinable())
+            load->worker_.join();
         if (!load->ready_.load()) {
             ++it;
             continue;
         }
-        load->worker_.join();
+        if (load->worker_.joinable()) load->worker_.join();
         it = loads_.erase(it);
         if (!load->data_) {
             load->failed_.store(true);

@@ -37,6 +37,7 @@ private:
     friend class SceneManager;
     std::string name_;
     int buildIndex_ = -1;
+    std::int64_t startFrame_ = 0;
     std::atomic<float> progress_{0};
     std::atomic<bool> ready_{false};  // worker finished (successfully or not)
     std::atomic<bool> done_{false};
@@ -68,6 +69,10 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
     std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
 
+    /// Headless runs repeat exactly: a background load then always finishes in the frame after the one
+    /// that started it (the frame waits for the worker), however busy the machine is.
+    void setDeterministicLoads(bool on) { deterministic_ = on; }
+
     void beginFrame(World& world) override;
 
 private:
@@ -84,6 +89,7 @@ private:
     BuildList build_;
     std::vector<SceneLoadHook*> hooks_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
+    bool deterministic_ = false;
 };
 
 }  // namespace pavouk
