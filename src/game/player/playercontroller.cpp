@@ -83,7 +83,7 @@ void playercontroller::update() {
     localvelocity = mover ? transform().inverseTransformDirection(mover->velocity()) : Vec3(0);
 
     // 4.-6. Climbing or ground movement, decided afresh every frame.
-    if (mover && climbladder && !mover->isGrounded() && canclimb)
+    if (mover && climbladder && canclimb && (!mover->isGrounded() || mountsLadder(v)))
         climb(dt, v);
     else
         walk(dt, h, v);
@@ -94,6 +94,16 @@ void playercontroller::update() {
     easeCamera(dt);
     if (mover) mover->move(moveDirection * dt);
     regenerate(dt);
+}
+
+bool playercontroller::mountsLadder(float v) const {
+    if (!(v > 0)) return false;
+    const Vec3 face = normalizeOrZero({ladderforward.x, 0, ladderforward.z});
+    const Vec3 toLine = ladderposition - transform().position();
+    // Facing the ladder within 60 degrees, with its line not behind (so walking off it at the top
+    // onto a roof does not climb it again).
+    return glm::dot(normalizeOrZero({forward.x, 0, forward.z}), face) > 0.5f &&
+           glm::dot(Vec3(toLine.x, 0, toLine.z), face) > -0.05f;
 }
 
 void playercontroller::warnOnce(bool& flag, std::string_view what) {

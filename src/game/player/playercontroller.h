@@ -9,6 +9,11 @@
 // playerrotate and weaponselector; its parent carries GameOver.
 //
 // Choices this game makes where its design leaves room:
+//  - Getting on a ladder from its foot: the mover holds the body on the ground at any fall speed, so
+//    "off the ground inside the volume" alone would never start a climb from below. Pushing forward
+//    while facing the ladder, with its line ahead, climbs from the ground too; standing, walking away
+//    or along it stays ground movement. A ladder's volume should end a little (less than the step
+//    offset) below the floor it leads to, so that the climb ends with a step onto that floor.
 //  - No running: the ground speed is already the full `runspeed` for any input, and the phone
 //    controls have no run button. `running` stays false (the weapons read it).
 //  - A stored look sensitivity outside the sliders' range (a lost key reads 0, which would freeze
@@ -165,6 +170,8 @@ public:
 
 private:
     void movementFrame();
+    /// On the ground inside a ladder volume: pushing forward while facing the ladder gets on it.
+    [[nodiscard]] bool mountsLadder(float v) const;
     void climb(float dt, float v);
     void walk(float dt, float h, float v);
     void setWeaponsHidden(bool hidden);
