@@ -37,25 +37,49 @@ TEST_P(ClosedShapes, AreClosedOutwardAndEncloseTheirVolume) {
     }
 }
 
+MeshData box() {
+    return makeBox({2, 3, 4});
+}
+MeshData sphere() {
+    return makeSphere(1, 48, 24);
+}
+MeshData cylinder() {
+    return makeCylinder(1, 1, 2, 64);
+}
+MeshData frustum() {
+    return makeCylinder(1, 0.5f, 3, 64);
+}
+MeshData cone() {
+    return makeCone(1, 3, 64);
+}
+MeshData capsule() {
+    return makeCapsule(0.5f, 3, 48, 24);
+}
+MeshData wedge() {
+    return makeWedge({2, 1, 4});
+}
+MeshData taper() {
+    return makeTaper({2, 1, 4}, {0.5f, 0.25f}, {0.3f, -0.2f});
+}
+MeshData pyramid() {
+    return makeTaper({2, 3, 2}, {0, 0}, {0, 0});
+}
+MeshData ridge() {
+    return makeTaper({2, 3, 2}, {0, 1}, {0, 0});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Mesh, ClosedShapes,
-    ::testing::Values(ClosedShape{"box",
-                                  [] {
-                                      return makeBox({2, 3, 4});
-                                  },
-                                  24, 1e-5f},
-                      ClosedShape{"sphere", [] { return makeSphere(1, 48, 24); }, 4.0f / 3 * kPi, 0.02f},
-                      ClosedShape{"cylinder", [] { return makeCylinder(1, 1, 2, 64); }, 2 * kPi, 0.01f},
-                      ClosedShape{"frustum", [] { return makeCylinder(1, 0.5f, 3, 64); },
-                                  kPi * 3 * (1 + 0.5f + 0.25f) / 3, 0.01f},
-                      ClosedShape{"cone", [] { return makeCone(1, 3, 64); }, kPi, 0.01f},
-                      ClosedShape{"capsule", [] { return makeCapsule(0.5f, 3, 48, 24); },
-                                  kPi * 0.25f * 2 + 4.0f / 3 * kPi * 0.125f, 0.02f},
-                      ClosedShape{"wedge",
-                                  [] {
-                                      return makeWedge({2, 1, 4});
-                                  },
-                                  4, 1e-5f}),
+    ::testing::Values(
+        ClosedShape{"box", box, 24, 1e-5f}, ClosedShape{"sphere", sphere, 4.0f / 3 * kPi, 0.02f},
+        ClosedShape{"cylinder", cylinder, 2 * kPi, 0.01f},
+        ClosedShape{"frustum", frustum, kPi * 3 * (1 + 0.5f + 0.25f) / 3, 0.01f},
+        ClosedShape{"cone", cone, kPi, 0.01f},
+        ClosedShape{"capsule", capsule, kPi * 0.25f * 2 + 4.0f / 3 * kPi * 0.125f, 0.02f},
+        ClosedShape{"wedge", wedge, 4, 1e-5f},
+        // A prismatoid: height / 6 × (bottom + top + 4 × middle section); the shift changes nothing.
+        ClosedShape{"taper", taper, 4, 1e-5f}, ClosedShape{"pyramid", pyramid, 4, 1e-5f},
+        ClosedShape{"ridge", ridge, 6, 1e-5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Primitives, BoxHasTwelveTrianglesAndFlatFaces) {

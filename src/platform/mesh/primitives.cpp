@@ -192,6 +192,37 @@ MeshData makeWedge(const Vec3& size) {
     return m;
 }
 
+MeshData makeTaper(const Vec3& size, const Vec2& top, const Vec2& offset) {
+    MeshData m;
+    const Vec3 h = size * 0.5f;
+    const Vec3 b[4] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}};
+    Vec3 t[4];
+    for (int i = 0; i < 4; ++i) t[i] = Vec3(b[i].x * top.x + offset.x, h.y, b[i].z * top.y + offset.y);
+    // A face whose corners collapse (a top narrowed to a ridge or a point) loses them; what is left
+    // of it, if anything, is still a flat polygon.
+    const auto face = [&m](std::vector<Vec3> p, const Vec3& away) {
+        std::vector<Vec3> q;
+        for (const Vec3& v : p)
+            if (q.empty() || glm::distance(q.back(), v) > 1e-6f) q.push_back(v);
+        while (q.size() > 1 && glm::distance(q.front(), q.back()) <= 1e-6f) q.pop_back();
+        if (q.size() < 3) return;
+        Vec3 n(0);
+        for (std::size_t i = 1; i + 1 < q.size(); ++i) n += glm::cross(q[i] - q[0], q[i + 1] - q[0]);
+        if (glm::dot(n, away) < 0) n = -n;
+        if (q.size() == 3)
+            addFace(m, {q[0], q[1], q[2]}, n);
+        else
+            addFace(m, {q[0], q[1], q[2], q[3]}, n);
+    };
+    face({b[0], b[1], b[2], b[3]}, {0, -1, 0});
+    face({t[0], t[1], t[2], t[3]}, {0, 1, 0});
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        face({b[i], b[j], t[j], t[i]}, (b[i] + b[j]) * 0.5f - Vec3(0, -h.y, 0));
+    }
+    return m;
+}
+
 float terrainHeight(const TerrainParams& p, float x, float z) {
     const float noise = fractalNoise(Vec2(x, z) * p.frequency, p.seed, p.octaves);
     const float half = std::max(std::min(p.size.x, p.size.y) * 0.5f, 1e-3f);

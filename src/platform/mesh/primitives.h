@@ -26,6 +26,10 @@ namespace pavouk {
 /// A triangular prism: a gable roof of `size`, ridge along z at the top, base at y = -size.y/2.
 [[nodiscard]] MeshData makeWedge(const Vec3& size);
 
+/// A box whose top face is narrowed to `top` (parts of the bottom's x and z) and shifted by `offset`
+/// (x, z): car cabins, roofs, tapered trunks, rocks.
+[[nodiscard]] MeshData makeTaper(const Vec3& size, const Vec2& top, const Vec2& offset);
+
 /// A heightfield of seeded fractal noise.
 struct TerrainParams {
     Vec2 size{100, 100};       ///< along x and z

@@ -167,6 +167,9 @@ MeshData buildShape(PartReader& r, const std::string& shape, const RecipeInclude
     if (shape == "plane")
         return makePlane(r.vec2("size", Vec2(10), 1e-4f, kBig), r.integer("subdivisions", 1, 1, 512));
     if (shape == "wedge") return makeWedge(r.vec3("size", Vec3(1), 1e-4f, kBig));
+    if (shape == "taper")
+        return makeTaper(r.vec3("size", Vec3(1), 1e-4f, kBig), r.vec2("top", Vec2(1), 0, 100),
+                         r.vec2("offset", Vec2(0), -kBig, kBig));
     if (shape == "terrain") {
         TerrainParams t;
         t.size = r.vec2("size", t.size, 1e-3f, kBig);
@@ -190,9 +193,10 @@ MeshData buildShape(PartReader& r, const std::string& shape, const RecipeInclude
         if (!mesh) r.fail("path", cat("\"", path, "\" could not be loaded"));
         return std::move(*mesh);
     }
-    PartReader::failAt(r.path() + "/shape",
-                       cat("unknown shape \"", shape,
-                           "\" (box, sphere, cylinder, cone, capsule, plane, wedge, terrain, recipe)"));
+    PartReader::failAt(
+        r.path() + "/shape",
+        cat("unknown shape \"", shape,
+            "\" (box, sphere, cylinder, cone, capsule, plane, wedge, taper, terrain, recipe)"));
 }
 }  // namespace
 

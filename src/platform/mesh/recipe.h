@@ -13,6 +13,7 @@
 //   cone     radius [0.5] height [1] segments [16]
 //   capsule  radius [0.5] height [2] segments [16] rings [8]
 //   plane    size [10,10] subdivisions [1]  wedge  size [1,1,1]
+//   taper    size [1,1,1] top [1,1] (the top face's x and z as parts of the bottom's) offset [0,0]
 //   terrain  size [100,100] resolution [64] height [8] seed [1] frequency [0.03] octaves [4]
 //            flatRadius [0] edgeRise [0] colors [[r,g,b], ...] slopeColor [r,g,b(,strength)]
 //   recipe   path: another recipe (or glTF file) to include

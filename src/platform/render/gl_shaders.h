@@ -92,7 +92,7 @@ void main() {
     }
     vec3 albedo = base.rgb;
     if (uDetail > 0.0) {
-        float g = noise(vWorld * 1.3) * 0.55 + noise(vWorld * 5.7) * 0.45;
+        float g = noise(vWorld * 2.3) * 0.45 + noise(vWorld * 9.1) * 0.55;
         albedo *= 1.0 + uDetail * (g - 0.5) * 2.0;
     }
     float d = distance(vWorld, uCameraPosition);

@@ -12,15 +12,15 @@ namespace pavouk {
 struct Environment {
     Vec3 sunDirection = glm::normalize(Vec3(-0.45f, -0.75f, 0.5f));  ///< the way the light travels
     Vec3 sunColor{1.0f, 0.93f, 0.8f};
-    float sunIntensity = 1.15f;
-    Vec3 ambientSky{0.52f, 0.6f, 0.72f};      ///< light from above
-    Vec3 ambientGround{0.34f, 0.31f, 0.27f};  ///< light bounced from below
+    float sunIntensity = 1.3f;
+    Vec3 ambientSky{0.46f, 0.53f, 0.64f};    ///< light from above
+    Vec3 ambientGround{0.3f, 0.27f, 0.23f};  ///< light bounced from below
     bool fog = true;
     Vec3 fogColor{0.7f, 0.77f, 0.84f};  ///< also the sky at the horizon
     float fogStart = 15;                ///< world units from the camera
     float fogEnd = 140;                 ///< full fog; never beyond the camera's far plane
     Vec3 skyColor{0.33f, 0.52f, 0.8f};  ///< the sky straight up
-    float shadowStrength = 0.65f;       ///< 0: no darkening in shadow, 1: sun fully blocked
+    float shadowStrength = 0.8f;        ///< 0: no darkening in shadow, 1: sun fully blocked
     float shadowDistance = 60;          ///< shadows are drawn up to this far from the camera
 };
 
