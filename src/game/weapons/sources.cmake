@@ -1,8 +1,13 @@
-list(APPEND PAVOUK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR} / firearm.cpp ${CMAKE_CURRENT_LIST_DIR} /
-     generic_shooter.cpp ${CMAKE_CURRENT_LIST_DIR} / impact_table.cpp ${CMAKE_CURRENT_LIST_DIR} /
-     machine_gun.cpp ${CMAKE_CURRENT_LIST_DIR} / magazine_display.cpp ${CMAKE_CURRENT_LIST_DIR} /
-     raycast_fire.cpp ${CMAKE_CURRENT_LIST_DIR} / register_weapons.cpp ${CMAKE_CURRENT_LIST_DIR} /
-     timed_removal.cpp ${CMAKE_CURRENT_LIST_DIR} / weapon_root.cpp ${CMAKE_CURRENT_LIST_DIR} /
-     weapon_selector.cpp)
-#The weapons cast rays, push bodies, play clips and sounds and set camera fields of view.
-    list(APPEND PAVOUK_GAME_DEPS pavouk_physics pavouk_anim pavouk_audio pavouk_render)
+list(APPEND PAVOUK_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/firearm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/generic_shooter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/impact_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/machine_gun.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/magazine_display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/raycast_fire.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/register_weapons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/timed_removal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/weapon_root.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/weapon_selector.cpp)
+# The weapons cast rays, push bodies, play clips and sounds and set camera fields of view.
+list(APPEND PAVOUK_GAME_DEPS pavouk_physics pavouk_anim pavouk_audio pavouk_render)
