@@ -1,0 +1,95 @@
+#include "menu/json_file.h"
+
+#include <cmath>
+
+#include "core/content.h"
+#include "core/world.h"
+
+namespace pavouk::menu_detail {
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 1u << 20;
+
+/// Line and column (both from 1) of byte `offset` of `text`.
+std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t offset) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string_view file, Log& log) {
+    try {
+        return nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        // The library counts the byte after the fault; point at the fault itself.
+        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        const auto [line, column] = lineAndColumn(text, at);
+        log.error(file, ": line ", line, ", column ", column, ": not valid JSON");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> readContentText(const World& world, std::string_view file) {
+    const Content* content = world.service<Content>();
+    if (!content) {
+        world.log().error(file, ": the world has no content to read it from");
+        return std::nullopt;
+    }
+    return content->readText(file, world.log(), kMaxFileBytes);  // says why when it cannot
+}
+
+std::string_view jsonTypeName(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        default:
+            return "something else";
+    }
+}
+
+void Problems::add(std::string_view place, std::string_view what) {
+    ++count_;
+    log_.error(file_, ": ", place, ": ", what);
+}
+
+std::optional<std::string> Problems::text(const nlohmann::json& value, std::string_view place) {
+    if (value.is_string()) return value.get<std::string>();
+    add(place, cat("expected a string, got ", jsonTypeName(value)));
+    return std::nullopt;
+}
+
+std::optional<int> Problems::whole(const nlohmann::json& value, std::string_view place, int min, int max) {
+    if (value.is_number()) {
+        const double d = value.get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && d >= min && d <= max) return static_cast<int>(d);
+        std::string shown = value.dump();
+        add(place, cat("expected a whole number from ", min, " to ", max, ", got ", shown));
+        return std::nullopt;
+    }
+    add(place, cat("expected a whole number, got ", jsonTypeName(value)));
+    return std::nullopt;
+}
+
+}  // namespace pavouk::menu_detail

@@ -1,0 +1,38 @@
+#include "menu/menu_readout.h"
+
+#include "menu/game_manager.h"
+#include "menu/stored_keys.h"
+#include "store/settings.h"
+#include "ui/text_label.h"
+
+namespace pavouk {
+
+void MenuReadout::awake() {
+    names_ = WeaponCatalogue::load(world(), catalogue.path);
+}
+
+void MenuReadout::update() {
+    if (const GameManager* m = menu.get()) {
+        if (Text* t = coins.get(); t && m->Coins != shownCoins_) {
+            shownCoins_ = m->Coins;
+            t->text = cat("$", m->Coins);
+        }
+        if (Text* t = level.get(); t && m->Level != shownLevel_) {
+            shownLevel_ = m->Level;
+            t->text = cat("LVL ", m->Level);
+        }
+    }
+    const Settings* s = world().service<Settings>();
+    if (!s) return;
+    const std::string_view keys[3] = {kFirstWeapon, kSecondWeapon, kThirdWeapon};
+    for (std::size_t i = 0; i < 3 && i < slots.size(); ++i) {
+        const int item = s->getInt(keys[i]);
+        Text* t = slots[i].get();
+        if (!t || item == shownSlots_[i]) continue;
+        shownSlots_[i] = item;
+        const WeaponEntry* w = names_ ? names_->at(item) : nullptr;
+        t->text = w ? w->name : "-";
+    }
+}
+
+}  // namespace pavouk
