@@ -159,7 +159,9 @@ TEST_F(HouseTest, BurstsLieOnARectangleOutsideTheFootprintAboveTheGround) {
     const auto bursts = named("ExplosionDefault_Prefab");
     EXPECT_FALSE(bursts.empty());
     for (const SceneObject* b : bursts)
-        if (b->transform().position().y == 40) EXPECT_FALSE(b->activeSelf()) << "the source never goes off";
+        if (b->transform().position().y == 40) {
+            EXPECT_FALSE(b->activeSelf()) << "the source never goes off";
+        }
 }
 
 TEST_F(HouseTest, HouseWithoutMeshLogsAndStaysWhereItIs) {
