@@ -196,6 +196,18 @@ TEST_F(PhysicsTest, ChildCollidersShapeTheBodyAndItsCentreOfMass) {
     EXPECT_GT(glm::length(rb.angularVelocity()), 0.1f);
 }
 
+TEST_F(PhysicsTest, GravityChangeReachesSleepingBodies) {
+    box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    SphereCollider& ball = sphere("ball", {0, 0.5f, 0}, 0.5f);
+    RigidBody& rb = body(ball);
+    for (int i = 0; i < 600 && !rb.isSleeping(); ++i) steps(1);
+    ASSERT_TRUE(rb.isSleeping());
+    physics.setGravity({0, 9.81f, 0});
+    steps(30);
+    EXPECT_GT(ball.transform().position().y, 1.5f);
+    EXPECT_EQ(physics.gravity(), Vec3(0, 9.81f, 0));
+}
+
 TEST_F(PhysicsTest, BadBodyDataIsLoggedAndSurvived) {
     SphereCollider& s = sphere("ball", {0, 0, 0}, 0.5f);
     RigidBody& rb = body(s, 0, false);

@@ -212,6 +212,14 @@ TEST_F(Mover, IsBlockedByBodiesButPushesNothing) {
     EXPECT_NEAR(crate.transform().position().x, before.x, 0.01f);
 }
 
+TEST_F(Mover, ItsOwnChildCollidersDoNotBlockIt) {
+    // A held weapon's collider sits inside the capsule; a stranger's would be walked into.
+    box("weapon", {0.3f, kRest + 0.5f, 0.3f}, {0.2f, 0.2f, 1}, &cc->object());
+    walk({8, 0, 0}, 0.5f);
+    EXPECT_NEAR(position().x, 4, 0.05f);
+    EXPECT_NEAR(position().y, kRest, 0.01f);
+}
+
 TEST_F(Mover, TeleportedIntoTheFloorClimbsOut) {
     walker->setEnabled(false);
     cc->transform().setPosition({0, 0.5f, 0});  // half sunk in the floor

@@ -40,11 +40,11 @@ private:
 
 struct PhysicsTest : ::testing::Test {
     static constexpr float kDt = 1.0f / 60.0f;
+    std::vector<std::string> journal;  // before the world: its teardown still reports the last exits
     Log log;
     LogCapture captured{log};
     World world{log};
     PhysicsWorld& physics = world.addService(std::make_unique<PhysicsWorld>(world));
-    std::vector<std::string> journal;
 
     SceneObject& object(const std::string& name, const Vec3& position, SceneObject* parent = nullptr) {
         SceneObject& o = world.createObject(name, parent);

@@ -23,36 +23,52 @@ struct Sweep {
     btVector3 point{0, 0, 0};
 };
 
-struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btCollisionObject* s, std::uint32_t m, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), self(s), mask(m), dir((to - from).normalized()) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+// The mover's own object and what hangs below it (a held weapon's collider, say) never block it.
+bool ownedBy(const btCollisionObject* o, const SceneObject& owner) {
+    const Actor* a = actorOf(o);
+    if (!a) return false;
+    const SceneObject& obj =
+        a->kind == ActorKind::Body ? a->body->component->object() : a->collider->collider->object();
+    return &obj == &owner || obj.isDescendantOf(owner);
+}
+
+/// What the mover collides with: solid colliders on layers its layer collides with, not itself.
+struct MoverFilter {
+    const btCollisionObject* self;
+    const SceneObject& owner;
+    std::uint32_t mask;
+    [[nodiscard]] bool admits(const btBroadphaseProxy* proxy) const {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return o != self && (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) &&
                o->hasContactResponse();
     }
+};
+
+struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const MoverFilter& f, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), filter(f), dir((to - from).normalized()) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.admits(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const btVector3 n = normalInWorldSpace
                                 ? r.m_hitNormalLocal
                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(dir) > -1e-4f) return m_closestHitFraction;  // grazing or leaving: nothing blocks
+        if (ownedBy(r.m_hitCollisionObject, filter.owner)) return m_closestHitFraction;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
-    const btCollisionObject* self;
-    std::uint32_t mask;
+    const MoverFilter& filter;
     btVector3 dir;
 };
 
 struct RayDown final : btCollisionWorld::ClosestRayResultCallback {
-    RayDown(const btCollisionObject* s, std::uint32_t m, const btVector3& from, const btVector3& to)
-        : ClosestRayResultCallback(from, to), self(s), mask(m) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != self && (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) &&
-               o->hasContactResponse();
+    RayDown(const MoverFilter& f, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.admits(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (ownedBy(r.m_collisionObject, filter.owner)) return m_closestHitFraction;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
-    const btCollisionObject* self;
-    std::uint32_t mask;
+    const MoverFilter& filter;
 };
 
 enum class SlideMode { Sideways, Falling };
@@ -70,7 +86,7 @@ class Mover {
 public:
     Mover(btDiscreteDynamicsWorld& w, const btConvexShape& s, const btCollisionObject& self,
           std::uint32_t mask, const CharacterController& cc, float radius, float halfTotal)
-        : world_(w), shape_(s), self_(self), mask_(mask), radius_(radius), halfTotal_(halfTotal) {
+        : world_(w), shape_(s), filter_{&self, cc.object(), mask}, halfTotal_(halfTotal) {
         gap_ = std::clamp(std::isfinite(cc.skinWidth) ? cc.skinWidth : 0.08f, 0.001f, 0.5f * radius);
         const float limit = std::clamp(std::isfinite(cc.slopeLimit) ? cc.slopeLimit : 45.0f, 0.0f, 90.0f);
         cosSlope_ = std::cos(limit * std::numbers::pi_v<float> / 180) - 1e-4f;
@@ -126,28 +142,26 @@ public:
     /// Pushes `p` out of anything the capsule overlaps there (after a teleport or a body moving in).
     void recover(btCollisionObject& ghost, btVector3& p) {
         struct Deepest final : btCollisionWorld::ContactResultCallback {
-            Deepest(const btCollisionObject& g, std::uint32_t m) : ghost(g), mask(m) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) &&
-                       o->hasContactResponse();
-            }
+            Deepest(const btCollisionObject& g, const MoverFilter& f) : ghost(g), filter(f) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.admits(proxy); }
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override {
-                if (cp.getDistance() < depth) {
+                                     const btCollisionObjectWrapper* w1, int, int) override {
+                const bool first = w0->getCollisionObject() == &ghost;
+                if (cp.getDistance() < depth &&
+                    !ownedBy((first ? w1 : w0)->getCollisionObject(), filter.owner)) {
                     depth = cp.getDistance();
-                    normal = w0->getCollisionObject() == &ghost ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+                    normal = first ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
                 }
                 return 0;
             }
             const btCollisionObject& ghost;
-            std::uint32_t mask;
+            const MoverFilter& filter;
             float depth = 0;
             btVector3 normal{0, 1, 0};
         };
         for (int i = 0; i < 4; ++i) {
             ghost.setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
-            Deepest cb(ghost, mask_);
+            Deepest cb(ghost, filter_);
             world_.contactTest(&ghost, cb);
             if (cb.depth > -1e-4f) break;
             p += cb.normal * (-cb.depth + 1e-3f);
@@ -163,7 +177,7 @@ private:
         Sweep s;
         const float length = (to - from).length();
         if (length < kTiny) return s;
-        SweepCallback cb(&self_, mask_, from, to);
+        SweepCallback cb(filter_, from, to);
         const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
         world_.convexSweepTest(&shape_, a, b, cb, 0);
         if (!cb.hasHit()) return s;
@@ -215,7 +229,7 @@ private:
         out.normalize();
         const btVector3 from = contact + out * 0.02f + btVector3(0, 0.05f, 0);
         const btVector3 to = from - btVector3(0, 0.1f, 0);
-        RayDown cb(&self_, mask_, from, to);
+        RayDown cb(filter_, from, to);
         world_.rayTest(from, to, cb);
         if (!cb.hasHit() || !walkable(cb.m_hitNormalWorld)) return false;
         height = cb.m_hitPointWorld.y();
@@ -224,9 +238,7 @@ private:
 
     btDiscreteDynamicsWorld& world_;
     const btConvexShape& shape_;
-    const btCollisionObject& self_;
-    std::uint32_t mask_;
-    float radius_;
+    MoverFilter filter_;
     float halfTotal_;
     float gap_ = 0.08f;
     float cosSlope_ = 0.7f;

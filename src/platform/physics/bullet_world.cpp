@@ -195,6 +195,17 @@ void PhysicsImpl::setLayerCollision(int a, int b, bool collide) {
     }
 }
 
+void PhysicsImpl::setGravity(const btVector3& g) {
+    gravity = g;
+    dynamics->setGravity(g);
+    // Bullet tells only awake bodies; sleeping ones would wake up under the old pull.
+    for (auto& b : bodies_)
+        if (b->body && b->fields.gravity && !b->actor.kinematic) {
+            b->body->setGravity(g);
+            b->body->activate(true);
+        }
+}
+
 void PhysicsImpl::wakeAround(const btVector3& min, const btVector3& max) {
     struct Waker : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {

@@ -209,6 +209,7 @@ public:
     void syncAll();
     void applyFields(BodyRec& b);
     void setLayerCollision(int a, int b, bool collide);
+    void setGravity(const btVector3& g);
 
     // ---- queries ----
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,

@@ -24,8 +24,7 @@ void PhysicsWorld::setGravity(const Vec3& gravity) {
         impl_->log.error("PHYSICS: gravity must be finite; it stays ", impl_->gravity.y());
         return;
     }
-    impl_->gravity = detail::toBt(gravity);
-    impl_->dynamics->setGravity(impl_->gravity);
+    impl_->setGravity(detail::toBt(gravity));
 }
 
 void PhysicsWorld::setLayerCollision(int layerA, int layerB, bool collide) {
