@@ -108,6 +108,32 @@ ShapeParams PhysicsImpl::paramsOf(const Collider& c) const {
     return p;
 }
 
+bool PhysicsImpl::sameShape(const Collider& c, const ShapeParams& p) {
+    if ((c.isTrigger && p.type != ColliderShape::Character) != p.trigger) return false;
+    switch (p.type) {
+        case ColliderShape::Box: {
+            const auto& b = static_cast<const BoxCollider&>(c);
+            return b.center == p.center && b.size == p.size;
+        }
+        case ColliderShape::Sphere: {
+            const auto& k = static_cast<const SphereCollider&>(c);
+            return k.center == p.center && k.radius == p.radius;
+        }
+        case ColliderShape::Capsule: {
+            const auto& k = static_cast<const CapsuleCollider&>(c);
+            return k.center == p.center && k.radius == p.radius && k.height == p.height &&
+                   static_cast<int>(k.direction) == p.direction;
+        }
+        case ColliderShape::Mesh:
+            return static_cast<const MeshCollider&>(c).meshData() == p.mesh;
+        case ColliderShape::Character: {
+            const auto& k = static_cast<const CharacterController&>(c);
+            return k.center == p.center && k.radius == p.radius && k.height == p.height;
+        }
+    }
+    return false;
+}
+
 btTransform PhysicsImpl::objectPose(const SceneObject& o) const {
     return toBt(o.transform().rotation(), o.transform().position());
 }

@@ -244,8 +244,15 @@ void PhysicsImpl::syncCollider(ColliderRec& r) {
     const SceneObject& o = c.object();
     const Mat4& m = o.transform().localToWorld();
     const bool moved = m != r.pose;
+    // Most colliders neither move nor change: compare in place before building anything.
+    bool same = sameShape(c, r.params);
+    if (same && moved && o.transform().lossyScale() != r.params.scale) same = false;
+    if (same) {
+        if (r.child >= 0) return;
+        return syncOwnPose(r, moved);
+    }
     ShapeParams p = paramsOf(c);
-    p.scale = moved ? o.transform().lossyScale() : r.params.scale;
+    p.scale = o.transform().lossyScale();
     if (r.child >= 0) {
         if (p != r.params) markDirty(*r.body);
         return;
@@ -257,7 +264,13 @@ void PhysicsImpl::syncCollider(ColliderRec& r) {
         markPending(r);
         return;
     }
+    syncOwnPose(r, moved);
+}
+
+void PhysicsImpl::syncOwnPose(ColliderRec& r, bool moved) {
     if (!r.object) return;
+    Collider& c = *r.collider;
+    const SceneObject& o = c.object();
     if (o.layer() != r.actor.layer) {
         r.actor.layer = o.layer();
         r.actor.layerBits = 1u << o.layer();

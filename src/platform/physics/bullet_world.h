@@ -262,6 +262,8 @@ private:
     void pushOwnPose(ColliderRec& r);
     // bullet_world.cpp
     void syncCollider(ColliderRec& r);
+    void syncOwnPose(ColliderRec& r, bool moved);
+    [[nodiscard]] static bool sameShape(const Collider& c, const ShapeParams& p);
     void syncBody(BodyRec& b);
     void applyForces(float dt);
     void writeBack();
