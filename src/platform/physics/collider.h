@@ -45,8 +45,8 @@ public:
     /// Registered with a physics world (enabled, on an active object, with a world that has physics).
     [[nodiscard]] bool isSimulated() const { return rec_ != nullptr; }
 
-    void onEnable() override;
-    void onDisable() override;
+    void onEnable() override;   ///< registers with the world's PhysicsWorld
+    void onDisable() override;  ///< leaves it, sending the exits of the triggers it was in
 
 protected:
     friend class detail::PhysicsImpl;

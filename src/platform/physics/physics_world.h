@@ -38,19 +38,23 @@ public:
     /// Finds the geometry of a mesh collider's content path; nullptr when it cannot be loaded.
     using MeshLoader = std::function<std::shared_ptr<const MeshData>(const AssetRef& mesh)>;
 
+    /// An empty physics world for `world`, with gravity (0, −9.81, 0) and every layer pair colliding.
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    /// One step of `dt` game seconds, then the hooks it found (see above).
     void fixedStep(World& world, float dt) override;
 
     // ---- settings ----
     [[nodiscard]] Vec3 gravity() const;
+    /// Applies to every body that uses gravity, sleeping ones included (they wake up).
     void setGravity(const Vec3& gravity);
     /// Whether colliders on these two layers collide (and see each other in triggers). All pairs do
     /// at first. Symmetric.
     void setLayerCollision(int layerA, int layerB, bool collide);
+    /// False for layers outside 0..31.
     [[nodiscard]] bool layersCollide(int layerA, int layerB) const;
     /// The function that turns a MeshCollider's `mesh` path into geometry.
     void setMeshLoader(MeshLoader loader);
@@ -61,11 +65,13 @@ public:
     /// the back faces of a mesh. Returns false for a zero or non-finite direction.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                  RaycastHit& hit, QueryTriggers triggers = QueryTriggers::Ignore);
+    /// Whether raycast() would hit anything.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                  QueryTriggers triggers = QueryTriggers::Ignore);
     /// raycast() from `from` to `to`.
     bool linecast(const Vec3& from, const Vec3& to, LayerMask mask, RaycastHit& hit,
                   QueryTriggers triggers = QueryTriggers::Ignore);
+    /// Whether linecast() would hit anything.
     bool linecast(const Vec3& from, const Vec3& to, LayerMask mask,
                   QueryTriggers triggers = QueryTriggers::Ignore);
     /// Every collider on a layer of `mask` that overlaps the sphere (touching counts, a gap does

@@ -43,10 +43,13 @@ public:
     float maxAngularVelocity = 7;  ///< radians/s; spin is clamped to this after forces and steps
 
     // ---- motion (world space; zero while the body is not simulated) ----
+    /// Units per second; a kinematic body reports the speed its transform moved it at.
     [[nodiscard]] Vec3 velocity() const;
+    /// Sets the velocity of a dynamic body and wakes it; ignored on kinematic ones.
     void setVelocity(const Vec3& v);
     /// Radians per second about each world axis.
     [[nodiscard]] Vec3 angularVelocity() const;
+    /// Clamped to maxAngularVelocity; ignored on kinematic bodies.
     void setAngularVelocity(const Vec3& w);
     /// The centre of mass in world space: the volume-weighted centre of the body's colliders.
     [[nodiscard]] Vec3 worldCenterOfMass() const;
@@ -74,16 +77,18 @@ public:
                            ForceMode mode = ForceMode::Force);
 
     // ---- sleeping ----
+    /// Resting and left out of the simulation until something disturbs it.
     [[nodiscard]] bool isSleeping() const;
     /// Puts the body to sleep until something touches, pushes or moves it.
     void sleep();
+    /// Back into the simulation at once.
     void wakeUp();
 
     /// Registered with a physics world.
     [[nodiscard]] bool isSimulated() const { return rec_ != nullptr; }
 
-    void onEnable() override;
-    void onDisable() override;
+    void onEnable() override;   ///< registers with the world's PhysicsWorld
+    void onDisable() override;  ///< leaves it; its colliders become static or join a body further up
 
 private:
     friend class detail::PhysicsImpl;
