@@ -1,6 +1,8 @@
 #include "mesh/mesh_ops.h"
 
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "core/text.h"
 #include "mesh/primitives.h"
@@ -100,6 +102,39 @@ void makeFlatShaded(MeshData& mesh) {
         }
     }
     mesh = std::move(flat);
+}
+
+void weldVertices(MeshData& mesh) {
+    const std::size_t n = mesh.positions.size();
+    const bool normals = mesh.normals.size() == n, uvs = mesh.uvs.size() == n,
+               colors = mesh.colors.size() == n;
+    // The attributes of one vertex as raw bytes: equal bytes, equal vertex. Normals are compared to
+    // 1/4096, so the two triangles of a flat quad (normals differing by rounding) share corners.
+    const auto keyOf = [&](std::size_t i) {
+        std::string k(reinterpret_cast<const char*>(&mesh.positions[i]), sizeof(Vec3));
+        if (normals) {
+            const glm::ivec3 q(glm::round(mesh.normals[i] * 4096.0f));
+            k.append(reinterpret_cast<const char*>(&q), sizeof(q));
+        }
+        if (uvs) k.append(reinterpret_cast<const char*>(&mesh.uvs[i]), sizeof(Vec2));
+        if (colors) k.append(reinterpret_cast<const char*>(&mesh.colors[i]), sizeof(Vec4));
+        return k;
+    };
+    std::unordered_map<std::string, std::uint32_t> seen;
+    std::vector<std::uint32_t> remap(n);
+    MeshData out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto [it, added] = seen.emplace(keyOf(i), static_cast<std::uint32_t>(out.positions.size()));
+        remap[i] = it->second;
+        if (!added) continue;
+        out.positions.push_back(mesh.positions[i]);
+        if (normals) out.normals.push_back(mesh.normals[i]);
+        if (uvs) out.uvs.push_back(mesh.uvs[i]);
+        if (colors) out.colors.push_back(mesh.colors[i]);
+    }
+    out.indices.reserve(mesh.indices.size());
+    for (std::uint32_t i : mesh.indices) out.indices.push_back(i < n ? remap[i] : i);
+    mesh = std::move(out);
 }
 
 void reverseWinding(MeshData& mesh) {

@@ -27,6 +27,10 @@ void computeNormals(MeshData& mesh);
 /// Unshares vertices so that every triangle has its own face normal (a faceted look).
 void makeFlatShaded(MeshData& mesh);
 
+/// Merges vertices whose every attribute is identical (faceting and merging leave many), so the
+/// GPU transforms each corner once.
+void weldVertices(MeshData& mesh);
+
 /// Reverses the winding of every triangle.
 void reverseWinding(MeshData& mesh);
 

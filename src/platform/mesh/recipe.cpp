@@ -248,6 +248,7 @@ std::optional<MeshData> buildMeshRecipe(std::string_view text, std::string_view 
             if (out.positions.size() > kMaxVertices)
                 PartReader::failAt(path, cat("the recipe grows over ", kMaxVertices, " vertices"));
         }
+        weldVertices(out);
         return out;
     } catch (const RecipeFault& f) {
         log.error("MESH: ", file, ": ", f.path.empty() ? "/" : f.path, ": ", f.what);

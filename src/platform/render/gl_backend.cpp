@@ -23,8 +23,10 @@ namespace pavouk {
 
 namespace {
 
+/// Authored colours to the shaders' linear light (gamma 2, as they encode it back).
 Vec3 toLinear(const Vec3& c) {
-    return glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f));
+    const Vec3 p = glm::max(c, Vec3(0));
+    return p * p;
 }
 
 struct GpuMesh {
@@ -63,6 +65,48 @@ struct Target {
     }
 };
 
+/// A tiling grain of smooth noise (two octaves on periodic lattices), the detail of large surfaces;
+/// a texture lookup costs software GL far less than noise computed per pixel.
+GLuint makeDetailMap() {
+    constexpr int kSize = 128;
+    const auto lattice = [](int x, int y, int period) {
+        std::uint32_t h = static_cast<std::uint32_t>((x % period + period) % period) * 0x8da6b343u ^
+                          static_cast<std::uint32_t>((y % period + period) % period) * 0xd8163841u ^
+                          static_cast<std::uint32_t>(period) * 0xcb1ab31fu;
+        h ^= h >> 15;
+        h *= 0x2c1b3c6du;
+        h ^= h >> 12;
+        return static_cast<float>(h & 0xFFFF) / 65535.0f;
+    };
+    const auto smooth = [&](float u, float v, int period) {
+        const float fx = u * static_cast<float>(period), fy = v * static_cast<float>(period);
+        const int x = static_cast<int>(std::floor(fx)), y = static_cast<int>(std::floor(fy));
+        float tx = fx - static_cast<float>(x), ty = fy - static_cast<float>(y);
+        tx = tx * tx * (3 - 2 * tx), ty = ty * ty * (3 - 2 * ty);
+        const float a = lattice(x, y, period), b = lattice(x + 1, y, period);
+        const float c = lattice(x, y + 1, period), d = lattice(x + 1, y + 1, period);
+        return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
+    };
+    std::vector<std::uint8_t> pixels(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
+            const float g = smooth(u, v, 8) * 0.6f + smooth(u, v, 32) * 0.4f;
+            pixels[static_cast<std::size_t>(y * kSize + x)] = static_cast<std::uint8_t>(std::lround(g * 255));
+        }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
+
 struct SpriteVertex {
     Vec3 position;
     Vec4 color;
@@ -88,6 +132,7 @@ private:
     void drawSprites(const FrameData& f, const ViewPass& v, const std::vector<SpriteVertex>& vertices,
                      GLenum mode, bool round, bool additive);
     void drawBlobShadows(const FrameData& f, const ViewPass& v);
+    void drawSky(const FrameData& f, const ViewPass& v);
     void drawParticles(const FrameData& f, const ViewPass& v);
     void setFog(GlProgram& p, const FrameData& f, const ViewPass& v, bool gammaEncoded);
 
@@ -96,7 +141,7 @@ private:
     Log& log_;
     GlProgram mesh_, depth_, sky_, sprite_;
     GLuint emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    GLuint shadowFbo_ = 0, shadowMap_ = 0;
+    GLuint shadowFbo_ = 0, shadowMap_ = 0, detailMap_ = 0;
     int shadowSize_ = 0;
     Target scene_, resolve_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
@@ -115,6 +160,7 @@ GlBackend::~GlBackend() {
     for (auto& [path, t] : textures_)
         if (t) glDeleteTextures(1, &t);
     if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+    if (detailMap_) glDeleteTextures(1, &detailMap_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     scene_.release();
     resolve_.release();
@@ -149,6 +195,8 @@ bool GlBackend::init(std::string& error) {
     mesh_.use();
     glUniform1i(mesh_["uTexture"], 0);
     glUniform1i(mesh_["uShadowMap"], 1);
+    glUniform1i(mesh_["uDetailMap"], 2);
+    detailMap_ = makeDetailMap();
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (renderer && std::strstr(renderer, "llvmpipe")) {
@@ -372,6 +420,28 @@ void GlBackend::drawParticles(const FrameData& f, const ViewPass& v) {
     }
 }
 
+void GlBackend::drawSky(const FrameData& f, const ViewPass& v) {
+    // On the far plane behind everything drawn so far: only the pixels nothing covers are shaded.
+    const Environment& env = f.environment;
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    sky_.use();
+    const Mat4 inverse = glm::inverse(v.viewProjection);
+    glUniformMatrix4fv(sky_["uInverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(sky_["uCameraPosition"], 1, glm::value_ptr(v.position));
+    const Vec3 horizon = toLinear(env.fogColor), zenith = toLinear(env.skyColor);
+    const Vec3 toSun = -env.sunDirection, sunLight = toLinear(env.sunColor) * env.sunIntensity;
+    glUniform3fv(sky_["uHorizon"], 1, glm::value_ptr(horizon));
+    glUniform3fv(sky_["uZenith"], 1, glm::value_ptr(zenith));
+    glUniform3fv(sky_["uSunDirection"], 1, glm::value_ptr(toSun));
+    glUniform3fv(sky_["uSunLight"], 1, glm::value_ptr(sunLight));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    mesh_.use();
+}
+
 void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
     const auto px = [scale](float x) { return static_cast<GLint>(std::lround(x * scale)); };
     glViewport(px(v.viewport.x), px(v.viewport.y), std::max(px(v.viewport.width), 1),
@@ -385,24 +455,9 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
     const Vec3 sunLight = toLinear(env.sunColor) * env.sunIntensity;
     const Vec3 toSun = -env.sunDirection;
     switch (v.clear) {
-        case ClearFlags::Skybox: {
+        case ClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            sky_.use();
-            const Mat4 inverse = glm::inverse(v.viewProjection);
-            glUniformMatrix4fv(sky_["uInverseViewProjection"], 1, GL_FALSE, glm::value_ptr(inverse));
-            glUniform3fv(sky_["uCameraPosition"], 1, glm::value_ptr(v.position));
-            const Vec3 horizon = toLinear(env.fogColor), zenith = toLinear(env.skyColor);
-            glUniform3fv(sky_["uHorizon"], 1, glm::value_ptr(horizon));
-            glUniform3fv(sky_["uZenith"], 1, glm::value_ptr(zenith));
-            glUniform3fv(sky_["uSunDirection"], 1, glm::value_ptr(toSun));
-            glUniform3fv(sky_["uSunLight"], 1, glm::value_ptr(sunLight));
-            glBindVertexArray(emptyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            glDepthMask(GL_TRUE);
-            break;
-        }
+            break;  // the sky comes after the opaque meshes
         case ClearFlags::SolidColor:
             glClearColor(v.background.x, v.background.y, v.background.z, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -425,6 +480,9 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
     glUniform3fv(mesh_["uAmbientSky"], 1, glm::value_ptr(sky));
     glUniform3fv(mesh_["uAmbientGround"], 1, glm::value_ptr(ground));
     setFog(mesh_, f, v, false);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, detailMap_);
+    glActiveTexture(GL_TEXTURE0);
     const bool shadows = f.shadow.enabled && shadowMap_;
     glUniform1i(mesh_["uShadows"], shadows ? 1 : 0);
     if (shadows) {
@@ -437,14 +495,18 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
         glActiveTexture(GL_TEXTURE0);
     }
 
-    // Opaque first, grouped by material; then see-through ones from far to near.
+    // Opaque meshes near to far, so hidden pixels fail the depth test before any shading; huge ones
+    // (ground, terrain) last for the same reason. Then the sky, then see-through meshes far to near.
     order_.clear();
     for (std::uint32_t i : v.items)
         if (f.items[i].material->blend == BlendMode::Opaque) order_.push_back(i);
-    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return f.items[a].material != f.items[b].material ? f.items[a].material < f.items[b].material
-                                                          : f.items[a].mesh < f.items[b].mesh;
-    });
+    const auto opaqueKey = [&](std::uint32_t i) {
+        const Bounds& b = f.items[i].bounds;
+        const Vec3 size = b.size();
+        return glm::distance(b.center(), v.position) + (size.x * size.z > 2500 ? 1e7f : 0.0f);
+    };
+    std::sort(order_.begin(), order_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return opaqueKey(a) < opaqueKey(b); });
     const std::size_t opaque = order_.size();
     for (std::uint32_t i : v.items)
         if (f.items[i].material->blend != BlendMode::Opaque) order_.push_back(i);
@@ -454,16 +516,18 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
                          glm::distance(f.items[b].bounds.center(), v.position);
               });
 
+    const auto afterOpaque = [&] {
+        if (f.quality.shadows == ShadowQuality::Blob && v.debugLines) drawBlobShadows(f, v);
+        if (v.clear == ClearFlags::Skybox) drawSky(f, v);
+        mesh_.use();
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    };
     const Material* current = nullptr;
     Vec4 currentTint(-1);
     for (std::size_t k = 0; k < order_.size(); ++k) {
         if (k == opaque) {
-            if (f.quality.shadows == ShadowQuality::Blob && v.debugLines) {
-                drawBlobShadows(f, v);
-                mesh_.use();
-            }
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
+            afterOpaque();
             current = nullptr;
         }
         const DrawItem& item = f.items[order_[k]];
@@ -482,8 +546,7 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
-    if (opaque == order_.size() && f.quality.shadows == ShadowQuality::Blob && v.debugLines)
-        drawBlobShadows(f, v);
+    if (opaque == order_.size()) afterOpaque();
 
     drawParticles(f, v);
 

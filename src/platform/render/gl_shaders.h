@@ -1,6 +1,7 @@
 #pragma once
-// GLSL 3.30 sources of the GL backend (internal). Colours arrive linear; the fragment shaders
-// write gamma-encoded values, so authored colours round-trip exactly on unlit surfaces.
+// GLSL 3.30 sources of the GL backend (internal). Lighting is done in linear light with a gamma of
+// 2 (square to decode, square root to encode: far cheaper than pow() for software GL), so authored
+// colours round-trip on unlit surfaces.
 
 namespace pavouk::glsl {
 
@@ -23,7 +24,7 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
+    vColor = vec4(aColor.rgb * aColor.rgb, aColor.a);  // linear, per vertex
     vUv = aUv * uTiling;
     vShadow = uShadowMatrix * world;
     gl_Position = uViewProjection * world;
@@ -43,6 +44,7 @@ uniform bool uUnlit;
 uniform bool uTextured;
 uniform bool uAdditive;
 uniform sampler2D uTexture;
+uniform sampler2D uDetailMap; // tiling grain, sampled in world units
 uniform float uDetail;
 uniform vec3 uSunDirection;   // toward the sun
 uniform vec3 uSunLight;       // linear colour times intensity
@@ -58,19 +60,6 @@ uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform float uShadowFade;    // distance from the camera where shadows have faded out
 
-float hash(vec3 p) {
-    p = fract(p * 0.3183099 + 0.1);
-    p *= 17.0;
-    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-float noise(vec3 x) {
-    vec3 i = floor(x);
-    vec3 f = fract(x);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
-               mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y),
-               f.z);
-}
 float sunVisibility(vec3 n, float distanceToCamera) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -85,15 +74,18 @@ float sunVisibility(vec3 n, float distanceToCamera) {
     return mix(sum * 0.25, 1.0, fade);
 }
 void main() {
-    vec4 base = uColor * vec4(pow(vColor.rgb, vec3(2.2)), vColor.a);
+    vec4 base = uColor * vColor;
     if (uTextured) {
         vec4 t = texture(uTexture, vUv);
-        base *= vec4(pow(t.rgb, vec3(2.2)), t.a);
+        base *= vec4(t.rgb * t.rgb, t.a);
     }
     vec3 albedo = base.rgb;
     if (uDetail > 0.0) {
-        float g = noise(vWorld * 2.3) * 0.45 + noise(vWorld * 9.1) * 0.55;
-        albedo *= 1.0 + uDetail * (g - 0.5) * 2.0;
+        // Projected along the surface's main axis: walls get it as well as floors.
+        vec3 an = abs(vNormal);
+        vec2 uv = an.y > 0.6 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy);
+        float g = texture(uDetailMap, uv * 0.19).r * 0.5 + texture(uDetailMap, uv * 0.83).r * 0.5;
+        albedo *= 1.0 + uDetail * (g - 0.5) * 2.2;
     }
     float d = distance(vWorld, uCameraPosition);
     vec3 color;
@@ -113,7 +105,7 @@ void main() {
         float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         color = uAdditive ? color * (1.0 - f) : mix(color, uFogColor, f);
     }
-    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), base.a);
+    fragColor = vec4(sqrt(max(color, vec3(0.0))), base.a);
 }
 )";
 
@@ -133,7 +125,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn last, only where nothing else is
 }
 )";
 
@@ -150,10 +142,16 @@ void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
     float h = dir.y;
-    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, pow(h, 0.55)) : uHorizon * (1.0 - min(-h, 1.0) * 0.25);
+    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, sqrt(h)) : uHorizon * (1.0 - min(-h, 1.0) * 0.25);
     float s = max(dot(dir, uSunDirection), 0.0);
-    c += uSunLight * (pow(s, 900.0) * 6.0 + pow(s, 24.0) * 0.18);
-    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s24 = s16 * s8;
+    float s512 = s16 * s16;
+    s512 *= s512;
+    s512 *= s512;
+    s512 *= s512;
+    s512 *= s512;
+    c += uSunLight * (s512 * 6.0 + s24 * 0.18);
+    fragColor = vec4(sqrt(c), 1.0);
 }
 )";
 
