@@ -1,6 +1,7 @@
 #include "player/register_player.h"
 
 #include "core/type_info.h"
+#include "player/aim_hold.h"
 #include "player/arscript.h"
 #include "player/camerarotate.h"
 #include "player/gameover.h"
@@ -19,6 +20,7 @@ void registerPlayerTypes(TypeRegistry& types) {
     types.add<GameOver>();
     types.add<HPScript>();
     types.add<ARScript>();
+    types.add<AimHold>();
 }
 
 }  // namespace pavouk

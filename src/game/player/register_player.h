@@ -5,7 +5,8 @@ namespace pavouk {
 
 class TypeRegistry;
 
-/// Adds playercontroller, playerrotate, camerarotate, Ladder, GameOver, HPScript and ARScript.
+/// Adds playercontroller, playerrotate, camerarotate, Ladder, GameOver, HPScript, ARScript and
+/// AimHold.
 void registerPlayerTypes(TypeRegistry& types);
 
 }  // namespace pavouk

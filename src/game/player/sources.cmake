@@ -1,5 +1,6 @@
 # The player: movement, ladders, vitals, look and option controls, level start-up and defeat, boxes.
 list(APPEND PAVOUK_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/aim_hold.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arscript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camerarotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gameover.cpp
