@@ -38,6 +38,8 @@ TEST_F(MeshLibraryTest, LoadsOnceAndSharesTheAsset) {
     EXPECT_FALSE(a->fallback);
     EXPECT_EQ(a->bounds, (Bounds{{-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}}));
     EXPECT_EQ(a->path, "meshes/crate.json");
+    const auto data = library.loadData("meshes/crate.json");
+    EXPECT_EQ(data.get(), &a->data) << "colliders share the cached triangles";
     EXPECT_NE(a->id, library.fallback()->id);
 }
 
@@ -56,6 +58,7 @@ TEST_F(MeshLibraryTest, BadMeshesBecomeTheMagentaBoxAndAreReportedOnce) {
     EXPECT_EQ(capture.count(LogLevel::Error, "MESH: meshes/broken.json: /parts/0/size"), 1u);
     EXPECT_EQ(capture.count(LogLevel::Error, "\"meshes/broken.json\" failed to load"), 1u);
     EXPECT_EQ(library.fallback()->data.colors.front(), Vec4(1, 0, 1, 1));
+    EXPECT_EQ(library.loadData("meshes/missing.json"), nullptr) << "no stand-in for colliders";
     EXPECT_EQ(library.fallback()->data.triangleCount(), 12u);
 }
 

@@ -93,6 +93,12 @@ std::shared_ptr<const MeshAsset> MeshLibrary::loadUncached(const std::string& pa
     return makeAsset(path, std::move(*mesh));
 }
 
+std::shared_ptr<const MeshData> MeshLibrary::loadData(std::string_view path) {
+    auto asset = load(path);
+    if (asset->fallback) return nullptr;
+    return std::shared_ptr<const MeshData>(asset, &asset->data);
+}
+
 std::shared_ptr<const MeshAsset> MeshLibrary::add(std::string path, MeshData data) {
     std::lock_guard lock(mutex_);
     std::shared_ptr<const MeshAsset> a = makeAsset(path, std::move(data));

@@ -38,6 +38,9 @@ public:
     /// "asset" block). Loaded once; a failure is logged once and answered with the stand-in. Never null.
     /// Safe to call from a loading thread.
     std::shared_ptr<const MeshAsset> load(std::string_view path);
+    /// The triangles at a path for colliders and navigation (sharing the cached asset), or null when
+    /// the mesh failed to load: a missing collider is safer than a stand-in box that blocks the way.
+    std::shared_ptr<const MeshData> loadData(std::string_view path);
     /// The stand-in: a unit box, magenta.
     [[nodiscard]] std::shared_ptr<const MeshAsset> fallback() const { return fallback_; }
     /// Registers generated geometry under a path (replacing an earlier one); later loads return it.

@@ -90,10 +90,10 @@ void RenderService::captureScreenshot(std::string path) {
     screenshotPath_ = std::move(path);
 }
 
-void RenderService::drawLines(const std::vector<LineSegment>& lines, const Vec4& color) {
-    for (const LineSegment& l : lines) {
-        pendingLines_.emplace_back(l.from, color);
-        pendingLines_.emplace_back(l.to, color);
+void RenderService::drawLines(const std::vector<std::pair<Vec3, Vec3>>& lines, const Vec4& color) {
+    for (const auto& [from, to] : lines) {
+        pendingLines_.emplace_back(from, color);
+        pendingLines_.emplace_back(to, color);
     }
 }
 

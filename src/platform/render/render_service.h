@@ -40,12 +40,6 @@ struct RenderOptions {
     int qualityLevel = 3;
 };
 
-/// A debug line from `from` to `to`.
-struct LineSegment {
-    Vec3 from{0};
-    Vec3 to{0};
-};
-
 /// Counts of the last drawn frame.
 struct RenderStats {
     int views = 0;
@@ -87,8 +81,9 @@ public:
     /// Writes the next drawn frame to a PNG at `path` (read before it is shown). Headless runs have
     /// no image: the request is logged and dropped.
     void captureScreenshot(std::string path);
-    /// Draws lines in one colour for the next frame only (physics shapes, paths, ...).
-    void drawLines(const std::vector<LineSegment>& lines, const Vec4& color);
+    /// Draws lines in one colour for the next frame only (physics shapes, paths, ...); each pair is
+    /// one segment in world space.
+    void drawLines(const std::vector<std::pair<Vec3, Vec3>>& lines, const Vec4& color);
     void drawLine(const Vec3& from, const Vec3& to, const Vec4& color);
 
     /// The first enabled camera tagged "MainCamera", or nullptr.
