@@ -219,6 +219,8 @@ def effect(name, particles):
 
 
 def write(path, data):
+    # Template files hold only the object: what each file is, is said in README.md.
+    data = {"object": data["object"]}
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
         f.write("\n")

@@ -4,7 +4,6 @@
 #include "weapons/generic_shooter.h"
 #include "weapons/machine_gun.h"
 #include "weapons/raycast_fire.h"
-#include "weapons/timed_removal.h"
 #include "weapons/weapon_root.h"
 #include "weapons/weapon_selector.h"
 
@@ -16,7 +15,6 @@ void registerWeaponTypes(TypeRegistry& types) {
     types.add<machinegun>();
     types.add<genericShooter>();
     types.add<WeaponRoot>();
-    types.add<TimedRemoval>();
 }
 
 }  // namespace pavouk

@@ -5,7 +5,7 @@ namespace pavouk {
 
 class TypeRegistry;
 
-/// Adds weaponselector, raycastfire, machinegun, genericShooter, WeaponRoot and TimedRemoval.
+/// Adds weaponselector, raycastfire, machinegun, genericShooter and WeaponRoot.
 void registerWeaponTypes(TypeRegistry& types);
 
 }  // namespace pavouk

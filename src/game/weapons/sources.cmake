@@ -6,7 +6,6 @@ list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/magazine_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/raycast_fire.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_weapons.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/timed_removal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/weapon_root.cpp
   ${CMAKE_CURRENT_LIST_DIR}/weapon_selector.cpp)
 # The weapons cast rays, push bodies, play clips and sounds and set camera fields of view.

@@ -37,6 +37,8 @@ void WeaponRoot::describe(TypeBuilder<WeaponRoot>& t) {
 }
 
 void WeaponRoot::start() {
+    for (SceneObject* o = object().parent(); o && !player; o = o->parent())
+        if (o->compareTag("Player")) player = o;
     if (SceneObject* parent = object().parent()) parentLastPosition = parent->transform().position();
     startPosition = transform().localPosition();
     if (SceneObject* p = player.get()) prevPosition = p->transform().position();

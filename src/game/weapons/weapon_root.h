@@ -7,6 +7,7 @@
 // Choices where the design leaves room:
 //  - The bob and landing spring are applied: the root's local position is `startPosition` plus
 //    `wantedposition` every frame.
+//  - When `player` is left empty the root takes the nearest parent tagged "Player".
 //  - A frame without game time (paused) leaves the bob as it is: the player's speed is the distance
 //    moved over the frame time, which would divide by zero.
 
@@ -57,7 +58,7 @@ public:
     /// Aiming divides the roll by this.
     static constexpr float kAimSwayDivisor = 2.5f;
 
-    /// Records the parent's, the root's and the player's positions.
+    /// Finds the player when none is set; records the parent's, the root's and the player's positions.
     void start() override;
     /// After every frame, when the player has moved: the roll, then the bob.
     void lateUpdate() override;

@@ -1,0 +1,241 @@
+// The game's own weapon content: the rig template in the player's hands, the three finished weapons
+// with their clips, sounds and effects, played through from the level start to a reload and a switch.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "anim/anim_types.h"
+#include "audio/audio_types.h"
+#include "core/content.h"
+#include "destruction/register_destruction.h"
+#include "game_types.h"
+#include "menu/first_run.h"
+#include "physics/colliders.h"
+#include "render/camera.h"
+#include "render/render_service.h"
+#include "scene/build_list.h"
+#include "ui/text_label.h"
+#include "ui/ui_types.h"
+#include "weapon_world.h"
+#include "weapons/generic_shooter.h"
+#include "weapons/machine_gun.h"
+#include "weapons/raycast_fire.h"
+#include "weapons/weapon_root.h"
+#include "weapons/weapon_selector.h"
+
+namespace pavouk::weapons_test {
+namespace {
+
+struct WeaponContentTest : ::testing::Test {
+    TempDir dir;
+    Log log;
+    LogCapture captured{log};
+    World world{log, 3};
+    Content& content = world.addService(std::make_unique<Content>(PAVOUK_CONTENT_DIR));
+    PhysicsWorld& physics = world.addService(std::make_unique<PhysicsWorld>(world));
+    InputService& input = world.addService(std::make_unique<InputService>(log));
+    ScriptedInput& script = static_cast<ScriptedInput&>(input.addSource(std::make_unique<ScriptedInput>()));
+    AudioService& audio = world.addService(std::make_unique<AudioService>(world, AudioDeviceMode::Silent));
+    TemplateLibrary* templates = nullptr;
+
+    SceneObject* player = nullptr;
+    weaponselector* selector = nullptr;
+    Text* readout = nullptr;
+    SceneObject* rig = nullptr;
+    std::set<std::uint64_t> effectsSeen;  // handles of the impact effects seen alive
+
+    WeaponContentTest() {
+        EXPECT_TRUE(BuildList::load(content, log, world.layers()));
+        registerPhysicsTypes(world.types());
+        registerRenderTypes(world.types());
+        registerAnimTypes(world.types());
+        registerAudioTypes(world.types());
+        registerUiTypes(world.types());
+        registerGameTypes(world.types());
+        registerDestructionTypes(world.types());
+        templates = &world.addService(std::make_unique<TemplateLibrary>(world, content));
+        // A first run: the pistol, the machine gun and the submachine gun in the slots.
+        Settings& settings = world.addService(Settings::open(dir.path() / "settings.db", log));
+        initialiseStoredSettings(settings);
+
+        player = &world.createObject("Player");
+        player->setTag("Player");
+        player->setLayer(world.layers().find("Player"));
+        player->setActive(false);
+        SceneObject& camera = world.createObject("Main Camera", player);
+        camera.setTag("MainCamera");
+        camera.transform().setLocalPosition(Vec3(0, 1.75f, 0));
+        camera.addComponent<Camera>();
+        rig = templates->spawn({"templates/weapons/weapon_rig.json"}, &camera);
+
+        selector = &player->addComponent<weaponselector>();
+        selector->Weapons.resize(23);
+        if (rig) {
+            selector->Weapons[0] = rig->find("WeaponRoot/arms@pistol");
+            selector->Weapons[2] = rig->find("WeaponRoot/arms@machinegun");
+            selector->Weapons[4] = rig->find("WeaponRoot/arms@smg");
+        }
+        SceneObject& label = world.createObject("AmmoText");
+        readout = &label.addComponent<Text>();
+        selector->ammotext = readout;
+        player->setActive(true);
+    }
+
+    ~WeaponContentTest() override {
+        if (HasFailure())
+            for (const LogLine& l : captured.lines())
+                std::fprintf(stderr, "%s: %s\n", std::string(logLevelName(l.level)).c_str(), l.text.c_str());
+    }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            world.step(kFrame);
+            world.forEachObject([&](SceneObject& o) {
+                if (o.name().rfind("impact_", 0) == 0)
+                    effectsSeen.insert(std::uint64_t(o.handle().generation) << 32 | o.handle().index);
+            });
+        }
+    }
+    void stepFor(float seconds) { step(static_cast<int>(seconds / kFrame + 0.5f)); }
+    [[nodiscard]] SceneObject* weapon(const char* name) const {
+        return rig ? rig->find(std::string("WeaponRoot/") + name) : nullptr;
+    }
+    [[nodiscard]] std::size_t count(std::string_view name) const {
+        std::size_t n = 0;
+        world.forEachObject([&](SceneObject& o) { n += o.name() == name; });
+        return n;
+    }
+    /// A wall of the given surface straight ahead of the camera.
+    DamageProbe& wall(const char* tag) {
+        SceneObject& w = world.createObject("Wall");
+        w.setTag(tag);
+        w.setLayer(world.layers().find("Props"));
+        w.transform().setPosition(Vec3(0, 1.75f, 12));
+        w.addComponent<BoxCollider>().size = Vec3(20, 20, 1);
+        physics.syncTransforms();
+        return w.addComponent<DamageProbe>();
+    }
+};
+
+TEST_F(WeaponContentTest, TheRigTemplateHoldsThreeDistinctWeaponsAllPutAway) {
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+    EXPECT_EQ(captured.count(LogLevel::Warning), 0u);
+    EXPECT_NE(rig->find("WeaponRoot")->getComponent<WeaponRoot>(), nullptr);
+    Camera* weaponCamera = rig->find("WeaponCamera")->getComponent<Camera>();
+    ASSERT_NE(weaponCamera, nullptr);
+
+    struct Expected {
+        const char* name;
+        bool automatic;
+        const char* fireSound;
+    };
+    std::set<float> damages;
+    for (const Expected& e : {Expected{"arms@pistol", false, "sounds/shot_pistol.json"},
+                              Expected{"arms@machinegun", true, "sounds/shot_rifle.json"},
+                              Expected{"arms@smg", false, "sounds/shot_smg.json"}}) {
+        SCOPED_TRACE(e.name);
+        SceneObject* w = weapon(e.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->activeSelf());
+        Firearm* gun = w->getComponent<Firearm>();
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(w->getComponent<machinegun>() != nullptr, e.automatic);
+        EXPECT_EQ(w->getComponent<genericShooter>() != nullptr, !e.automatic);
+        EXPECT_EQ(gun->weaponcamera.get(), weaponCamera);
+        EXPECT_EQ(gun->fireSound.path, e.fireSound);
+        damages.insert(gun->damage);
+
+        Animation* clips = w->getComponent<Animation>();
+        ASSERT_NE(clips, nullptr);
+        for (const std::string* clip : {&gun->fireAnim, &gun->reloadAnim, &gun->readyAnim, &gun->hideAnim})
+            EXPECT_GT(clips->clipLength(*clip), 0) << *clip;
+        for (const AssetRef* s : {&gun->fireSound, &gun->emptySound, &gun->readySound, &gun->reloadSound})
+            EXPECT_NE(audio.library().load(s->path), nullptr) << s->path;
+        EXPECT_NE(gun->rayfirer->getComponent<raycastfire>(), nullptr);
+        EXPECT_NE(gun->muzzle.get(), nullptr);
+        EXPECT_NE(gun->grenadethrower.get(), nullptr);
+        EXPECT_GT(gun->grenadethrower->getComponent<Animation>()->clipLength(Firearm::kThrowClip), 0);
+        if (auto* mg = w->getComponent<machinegun>()) {
+            for (int i = 1; i <= 8; ++i) EXPECT_NE(mg->bullet(i), nullptr) << i;
+        }
+        if (auto* g = w->getComponent<genericShooter>()) {
+            EXPECT_NE(g->clipShell.get(), nullptr);
+        }
+    }
+    EXPECT_EQ(damages.size(), 3u);
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+TEST_F(WeaponContentTest, EveryImpactEffectSpawnsAndRemovesItselfWithinTwoSeconds) {
+    ASSERT_NE(rig, nullptr);
+    const raycastfire* rays = weapon("arms@pistol")->find("RayFirer")->getComponent<raycastfire>();
+    std::set<std::string> paths;
+    for (ImpactKind k : {ImpactKind::Concrete, ImpactKind::Nodecal, ImpactKind::Metal, ImpactKind::Wood,
+                         ImpactKind::Water, ImpactKind::Glass, ImpactKind::Blood})
+        paths.insert(rays->impactField(k)->path);
+    paths.insert(rays->impactmelee.path);
+    EXPECT_EQ(paths.size(), 8u);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        SceneObject* e = templates->spawn({path}, Vec3(0), identityRotation());
+        ASSERT_NE(e, nullptr);
+        const ObjectHandle h = e->handle();
+        step();
+        EXPECT_NE(world.get(h), nullptr);
+        stepFor(2);
+        EXPECT_EQ(world.get(h), nullptr);
+    }
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+TEST_F(WeaponContentTest, FromTheLevelStartThroughAMagazineAReloadAndASwitch) {
+    ASSERT_NE(rig, nullptr);
+    DamageProbe& target = wall("concrete");
+    stepFor(2.6f);
+    SceneObject* pistol = weapon("arms@pistol");
+    EXPECT_TRUE(pistol->activeSelf());
+    EXPECT_FALSE(weapon("arms@machinegun")->activeSelf());
+    EXPECT_FALSE(weapon("arms@smg")->activeSelf());
+    stepFor(1);  // the ready clip
+    EXPECT_EQ(readout->text, "12 / 60");
+
+    script.at(input.frame()).buttonDown("Shoot");
+    auto* gun = pistol->getComponent<genericShooter>();
+    for (int i = 0; i < 1000 && gun->currentammo > 0; ++i) step();
+    script.at(input.frame()).buttonUp("Shoot");
+    step();
+    EXPECT_EQ(target.amounts.size(), 12u);
+    for (float a : target.amounts) EXPECT_FLOAT_EQ(a, 40);
+    EXPECT_EQ(effectsSeen.size(), 12u);
+    EXPECT_GT(count("case"), 0u);
+
+    stepFor(0.5f);
+    EXPECT_TRUE(gun->isreloading);
+    EXPECT_EQ(readout->text, "12 / 48");
+    stepFor(1.5f);
+    EXPECT_FALSE(gun->isreloading);
+    EXPECT_TRUE(selector->canswitch);
+    stepFor(2.5f);  // cases and effects are gone by now
+    EXPECT_EQ(count("case"), 0u);
+
+    selector->zmena();
+    stepFor(1.5f);
+    EXPECT_FALSE(pistol->activeSelf());
+    SceneObject* rifle = weapon("arms@machinegun");
+    EXPECT_TRUE(rifle->activeSelf());
+    EXPECT_EQ(readout->text, "30 / 200");
+    target.amounts.clear();
+    script.at(input.frame()).buttonDown("Shoot");
+    stepFor(0.5f);
+    script.at(input.frame()).buttonUp("Shoot");
+    step();
+    EXPECT_GE(target.amounts.size(), 4u);
+    for (float a : target.amounts) EXPECT_FLOAT_EQ(a, 35);
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace pavouk::weapons_test
