@@ -72,7 +72,7 @@ TEST_F(CarTest, ExplodesOnlyOnceAndStaysAWreck) {
     hit(a, 50);
     EXPECT_EQ(a.zivotnost, -100) << "later hits still count";
     EXPECT_FALSE(blast->activeSelf()) << "but do not explode it again";
-    walkIn("Player", "Player");
+    walkIn("Player", "Player", -1);
     steps(40);
     EXPECT_TRUE(rb->isKinematic) << "the player does not wake a wreck";
 }
