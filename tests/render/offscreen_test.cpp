@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "png_reader.h"
+#include "render/particle_system.h"
 #include "render/render_settings.h"
 #include "render_fixture.h"
 
@@ -96,6 +100,14 @@ TEST_F(OffscreenTest, LitSceneWithFogShadowsAndParticlesDrawsAtEveryQuality) {
     auto& ground = r.box({0, -0.5f, 10}, {40, 1, 40});
     ground.castShadows = false;
     r.box({0, 0.5f, 0}, Vec3(1));
+    auto& sparks = r.world.createObject("Sparks").addComponent<ParticleSystem>();
+    sparks.transform().setPosition({1.5f, 1, 0});
+    sparks.emissionRate = 200;
+    sparks.additive = true;
+    auto& dust = r.world.createObject("Dust").addComponent<ParticleSystem>();
+    dust.transform().setPosition({-1.5f, 0.5f, 0});
+    dust.emissionRate = 200;
+    r.step(30);
     for (int q = 0; q < r.render->quality().levelCount(); ++q) {
         r.render->quality().setQualityLevel(q);
         const Image img = capture("quality_" + std::to_string(q) + ".png");
@@ -104,8 +116,56 @@ TEST_F(OffscreenTest, LitSceneWithFogShadowsAndParticlesDrawsAtEveryQuality) {
         const Vec3 top = cam.worldToScreenPoint({0, 1.0f, -0.2f});
         const auto lit = img.at(static_cast<int>(top.x), static_cast<int>(top.y));
         EXPECT_GT(lit[0] + lit[1] + lit[2], 3 * 150) << "quality " << q;
+        EXPECT_GT(r.render->stats().particles, 50) << "quality " << q;
     }
     EXPECT_EQ(r.capture.count(LogLevel::Error), 0u);
+}
+
+TEST_F(OffscreenTest, MaterialsSwitchAtRunTime) {
+    r.camera({0, 0, 0});
+    MeshRenderer& box = r.box({0, 0, 3}, Vec3(1));
+    box.setMaterial({"test/red"});
+    EXPECT_TRUE(colorNear(capture("switch_red.png").at(160, 120), {255, 0, 0}, 2));
+    box.setMaterial({"test/blue"});
+    EXPECT_EQ(box.sharedMaterial().path, "test/blue");
+    EXPECT_TRUE(colorNear(capture("switch_blue.png").at(160, 120), {0, 0, 255}, 2));
+    box.color = {1, 1, 1, 1};
+    box.setMaterial({"materials/no_such_material.json"});
+    EXPECT_TRUE(colorNear(capture("switch_missing.png").at(160, 120), {255, 0, 255}, 2))
+        << "a missing material is magenta";
+}
+
+TEST(OffscreenTexture, TexturesAreSampledAndAMissingOneIsLeftOut) {
+    // A content folder of its own: a green texture, and materials using it and a missing one.
+    const fs::path root = fs::path(PAVOUK_BINARY_DIR) / "test_content" / "textures_test";
+    fs::create_directories(root / "textures");
+    fs::create_directories(root / "materials");
+    const unsigned char green[4 * 4 * 3] = {0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200, 0,
+                                            0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200, 0,
+                                            0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200, 0};
+    ASSERT_TRUE(stbi_write_png((root / "textures/green.png").c_str(), 4, 4, 3, green, 12));
+    std::ofstream(root / "materials/green.json") << R"({ "texture": "textures/green.png", "unlit": true })";
+    std::ofstream(root / "materials/lost.json") << R"({ "texture": "textures/lost.png", "unlit": true })";
+
+    RenderWorld r(false, 160, 120, root.string());
+    ASSERT_NE(r.render, nullptr);
+    r.camera({0, 0, 0});
+    MeshRenderer& left = r.box({-0.8f, 0, 3}, Vec3(1));
+    left.material = {"materials/green.json"};
+    MeshRenderer& right = r.box({0.8f, 0, 3}, Vec3(1));
+    right.material = {"materials/lost.json"};
+    const std::string path = (fs::path(PAVOUK_BINARY_DIR) / "render_out" / "textures.png").string();
+    r.render->captureScreenshot(path);
+    r.step();
+    const Image img = readPng(path);
+    ASSERT_EQ(img.width, 160);
+    const Camera& cam = *Camera::main(r.world);
+    const Vec3 l = cam.worldToScreenPoint({-0.8f, 0, 2.5f}), rp = cam.worldToScreenPoint({0.8f, 0, 2.5f});
+    EXPECT_TRUE(colorNear(img.at(static_cast<int>(l.x), static_cast<int>(l.y)), {0, 200, 0}, 3));
+    EXPECT_TRUE(colorNear(img.at(static_cast<int>(rp.x), static_cast<int>(rp.y)), {255, 255, 255}, 3))
+        << "drawn without the texture it could not load";
+    EXPECT_EQ(r.capture.count(LogLevel::Error, "RENDER: texture \"textures/lost.png\" could not be loaded"),
+              1u);
 }
 
 TEST(HeadlessScreenshot, SaysThatNoImageExists) {

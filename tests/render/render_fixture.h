@@ -21,8 +21,9 @@ inline constexpr const char* kUnitBox = "test/unit_box";
 
 class RenderWorld {
 public:
-    explicit RenderWorld(bool headless = true, int width = 1280, int height = 720) {
-        world.addService(std::make_unique<Content>(PAVOUK_CONTENT_DIR));
+    explicit RenderWorld(bool headless = true, int width = 1280, int height = 720,
+                         const std::string& contentRoot = PAVOUK_CONTENT_DIR) {
+        world.addService(std::make_unique<Content>(contentRoot));
         meshes = &MeshLibrary::of(world);
         meshes->add(kUnitBox, makeBox(Vec3(1)));
         RenderOptions options;
