@@ -51,7 +51,9 @@ struct RenderStats {
 class RenderService : public Service {
 public:
     /// A windowed or headless renderer. A window that cannot open is a fatal start-up error: it is
-    /// reported (log, stderr, message box where possible) and null is returned.
+    /// reported (log, stderr, message box where possible) and null is returned. Add the world's
+    /// Content first (materials and textures are read through it), and this service before any
+    /// camera or renderer is enabled (they register with it then).
     static std::unique_ptr<RenderService> create(World& world, const RenderOptions& options);
     ~RenderService() override;
     RenderService(const RenderService&) = delete;
