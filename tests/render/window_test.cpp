@@ -76,6 +76,16 @@ TEST(Window, EventsReachListenersAndFocusIsReported) {
     EXPECT_TRUE(r.render->quitRequested());
 }
 
+TEST(Window, WindowPointsBecomeBottomUpScreenPixels) {
+    RenderWorld r(false, 320, 240);
+    ASSERT_NE(r.render, nullptr);
+    const float scale = r.render->window()->pixelsPerPoint();
+    EXPECT_EQ(r.render->screenPointFromWindow({0, 0}), Vec2(0, 240)) << "SDL's top-left corner";
+    EXPECT_EQ(r.render->screenPointFromWindow({100, 40}), Vec2(100 * scale, 240 - 40 * scale));
+    RenderWorld headless(true, 800, 600);
+    EXPECT_EQ(headless.render->screenPointFromWindow({10, 590}), Vec2(10, 10));
+}
+
 TEST(Window, AWindowThatCannotOpenIsAReportedStartUpFailure) {
     const ScopedEnv driver("SDL_VIDEODRIVER", "no_such_driver");
     Log log;

@@ -82,6 +82,11 @@ void RenderService::setHeadlessSize(int width, int height) {
     headlessHeight_ = std::max(height, 1);
 }
 
+Vec2 RenderService::screenPointFromWindow(const Vec2& windowPoint) const {
+    const float scale = window_ ? window_->pixelsPerPoint() : 1.0f;
+    return {windowPoint.x * scale, static_cast<float>(height()) - windowPoint.y * scale};
+}
+
 void RenderService::captureScreenshot(std::string path) {
     if (!backend_->hasImage()) {
         log_.warning("RENDER: screenshot \"", path, "\" not written: a headless run draws no image");

@@ -75,6 +75,9 @@ public:
     [[nodiscard]] int width() const;
     [[nodiscard]] int height() const;
     void setHeadlessSize(int width, int height);
+    /// A position as SDL reports it (window points, origin top-left, y down) in screen pixels as
+    /// cameras take them (origin bottom-left, y up). Headless, points are pixels.
+    [[nodiscard]] Vec2 screenPointFromWindow(const Vec2& windowPoint) const;
 
     [[nodiscard]] QualitySettings& quality() { return quality_; }
     [[nodiscard]] const QualitySettings& quality() const { return quality_; }

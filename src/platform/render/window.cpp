@@ -132,6 +132,12 @@ int Window::height() const {
     return h;
 }
 
+float Window::pixelsPerPoint() const {
+    int points = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &points, &h);
+    return points > 0 ? static_cast<float>(width()) / static_cast<float>(points) : 1.0f;
+}
+
 bool Window::fullscreen() const {
     return impl_->fullscreen;
 }

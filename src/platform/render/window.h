@@ -42,6 +42,9 @@ public:
     /// Size of the drawable surface in pixels.
     [[nodiscard]] int width() const;
     [[nodiscard]] int height() const;
+    /// Drawable pixels per window point (above 1 on high-density displays); SDL's mouse and
+    /// window events are in points.
+    [[nodiscard]] float pixelsPerPoint() const;
     [[nodiscard]] bool fullscreen() const;
     void setFullscreen(bool fullscreen);
     void setVsync(bool on);
