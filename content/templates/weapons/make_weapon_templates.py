@@ -53,7 +53,7 @@ WEAPONS = [
         "file": "pistol.json", "index": 0, "name": "arms@pistol", "kind": "genericShooter",
         "mesh": "meshes/weapons/pistol.json", "magazine": "meshes/weapons/pistol_magazine.json",
         "clips": "anims/pistol.json", "fireSound": "sounds/shot_pistol.json",
-        "normal": [0.1, -0.1, 0.4], "aim": [0, -0.056, 0.33],
+        "normal": [0.12, -0.12, 0.55], "aim": [0, -0.058, 0.6],
         "muzzle": [0, 0.04, 0.135], "port": [0.02, 0.045, 0.03],
         "values": {"ammo": 60, "currentammo": 12, "ammoToReload": 12, "ammoToReloadStatic": 12,
                    "damage": 40, "range": 80, "force": 300, "spreadNormal": 0.03, "spreadAim": 0.01,
@@ -63,7 +63,7 @@ WEAPONS = [
         "file": "machinegun.json", "index": 2, "name": "arms@machinegun", "kind": "machinegun",
         "mesh": "meshes/weapons/rifle.json", "magazine": "meshes/weapons/rifle_magazine.json",
         "clips": "anims/machinegun.json", "fireSound": "sounds/shot_rifle.json",
-        "normal": [0.13, -0.14, 0.55], "aim": [0, -0.09, 0.42],
+        "normal": [0.15, -0.16, 0.75], "aim": [0, -0.092, 0.6],
         "muzzle": [0, 0.025, 0.84], "port": [0.03, 0.05, 0.1],
         "values": {"ammo": 200, "currentammo": 30, "ammoToReload": 30, "ammoToReloadStatic": 30,
                    "damage": 35, "range": 120, "force": 400, "spreadNormal": 0.05, "spreadAim": 0.015,
@@ -73,7 +73,7 @@ WEAPONS = [
         "file": "smg.json", "index": 4, "name": "arms@smg", "kind": "genericShooter",
         "mesh": "meshes/weapons/smg.json", "magazine": "meshes/weapons/smg_magazine.json",
         "clips": "anims/smg.json", "fireSound": "sounds/shot_smg.json",
-        "normal": [0.12, -0.12, 0.45], "aim": [0, -0.074, 0.36],
+        "normal": [0.14, -0.14, 0.62], "aim": [0, -0.078, 0.55],
         "muzzle": [0, 0.03, 0.355], "port": [0.025, 0.05, 0.08],
         "values": {"ammo": 150, "currentammo": 30, "ammoToReload": 30, "ammoToReloadStatic": 30,
                    "damage": 22, "range": 60, "force": 200, "spreadNormal": 0.07, "spreadAim": 0.03,
@@ -126,7 +126,9 @@ def weapon(w):
              "maxParticles": 24}]),
         obj("FireAudio", components=[source()]),
         obj("ShellPos", position=w["port"]),
-        obj("GrenadeThrower", position=[-0.28 - normal[0], 0.02, -0.05], active=False, components=[
+        # Placed so that with the weapon retracted the throwing hand is low on the left of the view.
+        obj("GrenadeThrower", position=[-0.16 - retract[0], -0.15 - retract[1], 0.75 - retract[2]], active=False,
+            components=[
             {"type": "Animation", "clips": ["anims/grenade_thrower.json"], "playAutomatically": False},
             source(),
             {"type": "throwgrenade", "projectile": "templates/weapons/grenade.json",
