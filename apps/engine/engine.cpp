@@ -86,7 +86,14 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
         }
         input.addSource(std::move(script));
     }
-    world.addService(std::make_unique<UiService>(world));
+    UiService& ui = world.addService(std::make_unique<UiService>(world));
+    ui.setScreenSize({static_cast<float>(renderer.width()), static_cast<float>(renderer.height())});
+    if (!renderer.headless())
+        renderer.setOverlay([&ui, &renderer] {
+            ui.drawOverlay();
+            // The window may have been resized; the UI lays out the next frame at the new size.
+            ui.setScreenSize({static_cast<float>(renderer.width()), static_cast<float>(renderer.height())});
+        });
 
     world.addService(std::make_unique<MeshLibrary>(&content, log));
     world.addService(std::make_unique<TemplateLibrary>(world, content));
@@ -102,9 +109,15 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
             return asset->data;
         });
     scenes.addLoadHook(*navHook.hook);
-    world.addService(std::make_unique<PhysicsWorld>(world));
-    world.addService(std::make_unique<AudioService>(world, config.headless ? AudioDeviceMode::Loopback
-                                                                           : AudioDeviceMode::Device));
+    PhysicsWorld& physics = world.addService(std::make_unique<PhysicsWorld>(world));
+    physics.setMeshLoader([meshes](const AssetRef& mesh) { return meshes->loadData(mesh.path); });
+    AudioService& audio = world.addService(std::make_unique<AudioService>(
+        world, config.headless ? AudioDeviceMode::Loopback : AudioDeviceMode::Device));
+    // A window in the background pauses the game's hooks and mutes it.
+    renderer.setFocusListener([&world, &audio](bool focused) {
+        audio.pauseAll(!focused);
+        world.setApplicationPaused(!focused);
+    });
     return engine;
 }
 

@@ -1,16 +1,18 @@
 #include "game_types.h"
 
 #include "core/type_info.h"
-#include "menu/loading.h"
+#include "destruction/register_destruction.h"
+#include "menu/register_menu.h"
 #include "player/register_player.h"
 #include "weapons/register_weapons.h"
 
 namespace pavouk {
 
 void registerGameTypes(TypeRegistry& types) {
-    types.add<Loading>();
+    registerMenuTypes(types);
     registerPlayerTypes(types);
     registerWeaponTypes(types);
+    registerDestructionTypes(types);
 }
 
 }  // namespace pavouk

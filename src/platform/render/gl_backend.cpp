@@ -615,6 +615,13 @@ void GlBackend::draw(const FrameData& f) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
+    if (f.overlay) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        f.overlay();
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
     if (!f.screenshotPath.empty()) {
         // Read before the swap: afterwards the back buffer's content is undefined.
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "core/layers.h"
@@ -66,6 +67,8 @@ struct FrameData {
     std::vector<ViewPass> views;    ///< in drawing order
     ShadowPass shadow;
     std::string screenshotPath;  ///< non-empty: write the finished image here before presenting
+    /// Drawn over the finished scene at full window size, before the screenshot and the swap (the UI).
+    std::function<void()> overlay;
 };
 
 /// Draws frames. The null backend draws nothing; the GL backend draws into the window.

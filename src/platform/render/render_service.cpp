@@ -179,6 +179,7 @@ void RenderService::buildFrame(FrameData& f) {
     pendingLines_.clear();
     f.screenshotPath = std::move(screenshotPath_);
     screenshotPath_.clear();
+    f.overlay = overlay_;
 
     // Every drawn mesh, with the renderer it came from (for visibility) and that renderer's layer.
     std::vector<RenderPart> parts;

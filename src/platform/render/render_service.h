@@ -86,6 +86,8 @@ public:
     /// Writes the next drawn frame to a PNG at `path` (read before it is shown). Headless runs have
     /// no image: the request is logged and dropped.
     void captureScreenshot(std::string path);
+    /// Something drawn over every finished frame with the window's GL context current (the UI).
+    void setOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
     /// Draws lines in one colour for the next frame only (physics shapes, paths, ...); each pair is
     /// one segment in world space.
     void drawLines(const std::vector<std::pair<Vec3, Vec3>>& lines, const Vec4& color);
@@ -136,6 +138,7 @@ private:
     std::vector<RenderSettings*> settings_;
     std::vector<std::pair<Vec3, Vec4>> pendingLines_;  // pairs of points with their colour
     std::string screenshotPath_;
+    std::function<void()> overlay_;
     int headlessWidth_;
     int headlessHeight_;
     int liveParticles_ = 0;
