@@ -101,7 +101,8 @@ TEST_F(DestructionContentTest, LauncherIsWiredToItsParts) {
     ASSERT_NE(w, nullptr);
     auto* rpg = w->getComponent<RPG>();
     ASSERT_NE(rpg, nullptr);
-    EXPECT_EQ(w->name(), "arms@rpg");
+    EXPECT_EQ(w->name(), "arms@RPG") << "the name the weapon list gives it";
+    EXPECT_EQ(w->layer(), world.layers().find("Weapon"));
     EXPECT_TRUE(rpg->rocket);
     EXPECT_TRUE(rpg->projectilePos);
     EXPECT_TRUE(rpg->myAudioSource);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ struct DestructionWorld : ::testing::Test {
         for (const char* folder : {"sounds", "meshes", "materials", "anims"})
             std::filesystem::create_directory_symlink(game / folder, root / folder);
         content = &world.addService(std::make_unique<Content>(root));
+        // The game's layer names, as the build list gives them to every scene.
+        const auto build = nlohmann::json::parse(std::ifstream(game / "build.json"), nullptr, false);
+        if (build.is_object() && build.contains("layers"))
+            for (const auto& [layer, name] : build["layers"].items())
+                world.layers().setName(std::stoi(layer), name.get<std::string>());
         settings = &world.addService(Settings::open(root / "settings.db", log));
         physics = &world.addService(std::make_unique<PhysicsWorld>(world));
         world.addService(std::make_unique<AudioService>(world, AudioDeviceMode::Silent));
