@@ -115,7 +115,8 @@ struct Level {
         if (rig) {
             selector->Weapons[0] = rig->find("WeaponRoot/arms@pistol");
             selector->Weapons[2] = rig->find("WeaponRoot/arms@machinegun");
-            selector->Weapons[4] = rig->find("WeaponRoot/arms@smg");
+            selector->Weapons[3] = rig->find("WeaponRoot/arms@smg");
+            selector->Weapons[4] = rig->find("WeaponRoot/arms@RPG");
             // Enough reserve that the benchmark never runs dry.
             for (int i : {0, 2, 4})
                 if (SceneObject* w = selector->Weapons[static_cast<std::size_t>(i)].get())

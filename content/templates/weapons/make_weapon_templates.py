@@ -70,7 +70,7 @@ WEAPONS = [
                    "inaccuracy": 0.05, "recoil": 3, "fireAnimSpeed": 1.1, "speed": 1},
     },
     {
-        "file": "smg.json", "index": 4, "name": "arms@smg", "kind": "genericShooter",
+        "file": "smg.json", "index": 3, "name": "arms@smg", "kind": "genericShooter",
         "mesh": "meshes/weapons/smg.json", "magazine": "meshes/weapons/smg_magazine.json",
         "clips": "anims/smg.json", "fireSound": "sounds/shot_smg.json",
         "normal": [0.14, -0.14, 0.62], "aim": [0, -0.078, 0.55],
@@ -79,6 +79,12 @@ WEAPONS = [
                    "damage": 22, "range": 60, "force": 200, "spreadNormal": 0.07, "spreadAim": 0.03,
                    "inaccuracy": 0.07, "recoil": 2, "fireAnimSpeed": 1.1, "speed": 1},
     },
+]
+
+
+# Finished weapons whose templates live elsewhere: (template, object name, component kind).
+OTHER_WEAPONS = [
+    ("templates/destruction/rocket_launcher.json", "arms@RPG", "RPG"),  # weapon 4
 ]
 
 
@@ -171,6 +177,9 @@ def rig():
     for w in WEAPONS:
         children.append({"template": f"templates/weapons/{w['file']}",
                          "overrides": {"": {w["kind"]: {"weaponcamera": "WeaponCamera"}}}})
+    for path, name, kind in OTHER_WEAPONS:
+        children.append({"template": path, "name": name, "active": False,
+                         "overrides": {"": {kind: {"weaponcamera": "WeaponCamera"}}}})
     return {"comment": "The weapons in the player's hands: place it under the camera that carries camerarotate. "
                        "Written by make_weapon_templates.py; the layout is in README.md.",
             "object": obj("WeaponRig", components=[], children=[

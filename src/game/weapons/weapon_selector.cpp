@@ -43,20 +43,26 @@ SceneObject* weaponselector::lookUpSlot(std::string_view key, int slot) const {
     const Settings* settings = world().service<Settings>();
     const int stored = settings ? settings->getInt(key) : 0;
     if (SceneObject* w = weaponAt(stored)) return w;
-    const int fallback = kFirstRunWeaponSlots[slot];
-    SceneObject* w = weaponAt(fallback);
     const std::string why = stored >= 0 && stored < static_cast<int>(Weapons.size())
                                 ? "an empty place of the weapon list"
                                 : cat("outside the weapon list of ", Weapons.size(), " places");
-    if (w) {
-        world().log().warning("weaponselector on \"", object().name(), "\": stored \"", key, "\" ", stored,
-                              " is ", why, "; carrying weapon ", fallback, " instead");
-    } else {
-        world().log().error("weaponselector on \"", object().name(), "\": stored \"", key, "\" ", stored,
-                            " is ", why, ", and so is its first-run weapon ", fallback,
-                            "; the slot carries nothing");
+    const std::string what =
+        cat("weaponselector on \"", object().name(), "\": stored \"", key, "\" ", stored, " is ", why);
+    const int fallback = kFirstRunWeaponSlots[slot];
+    if (SceneObject* w = weaponAt(fallback)) {
+        world().log().warning(what, "; carrying weapon ", fallback, " instead");
+        return w;
     }
-    return w;
+    // The level lacks even the first-run weapon: any weapon beats empty hands.
+    for (int i = 0; i < static_cast<int>(Weapons.size()); ++i) {
+        if (SceneObject* w = weaponAt(i)) {
+            world().log().error(what, ", and so is its first-run weapon ", fallback, "; carrying weapon ", i,
+                                ", the first of the list");
+            return w;
+        }
+    }
+    world().log().error(what, ", and the weapon list holds no weapon; the slot carries nothing");
+    return nullptr;
 }
 
 void weaponselector::awake() {

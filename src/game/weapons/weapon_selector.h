@@ -10,8 +10,8 @@
 // Choices where the design leaves room:
 //  - A stored slot ("firstweapon", "secondweapon", "thirdweapon") that names no place of `Weapons`,
 //    or an empty place (a weapon not built yet), is logged as a warning and replaced by the slot's
-//    first-run weapon (0, 2, 4). Two slots may hold the same weapon; switching between them
-//    re-readies it.
+//    first-run weapon (0, 2, 4); when the level lacks that one too, by the first weapon of the list
+//    (an error). Two slots may hold the same weapon; switching between them re-readies it.
 //  - Switching to an empty place puts the held weapon away and holds nothing until the next switch
 //    (logged once per place). With `numWeapons` 2 only the three carried places are reached.
 //  - Hiding runs one routine at a time. When the hide request changes while one runs, the opposite

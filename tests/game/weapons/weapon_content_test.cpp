@@ -76,7 +76,8 @@ struct WeaponContentTest : ::testing::Test {
         if (rig) {
             selector->Weapons[0] = rig->find("WeaponRoot/arms@pistol");
             selector->Weapons[2] = rig->find("WeaponRoot/arms@machinegun");
-            selector->Weapons[4] = rig->find("WeaponRoot/arms@smg");
+            selector->Weapons[3] = rig->find("WeaponRoot/arms@smg");
+            selector->Weapons[4] = rig->find("WeaponRoot/arms@RPG");
         }
         SceneObject& label = world.createObject("AmmoText");
         readout = &label.addComponent<Text>();
@@ -119,7 +120,7 @@ struct WeaponContentTest : ::testing::Test {
     }
 };
 
-TEST_F(WeaponContentTest, TheRigTemplateHoldsThreeDistinctWeaponsAllPutAway) {
+TEST_F(WeaponContentTest, TheRigTemplateHoldsTheFinishedWeaponsAllPutAway) {
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(captured.count(LogLevel::Error), 0u);
     EXPECT_EQ(captured.count(LogLevel::Warning), 0u);
@@ -166,6 +167,11 @@ TEST_F(WeaponContentTest, TheRigTemplateHoldsThreeDistinctWeaponsAllPutAway) {
         }
     }
     EXPECT_EQ(damages.size(), 3u);
+    SceneObject* launcher = weapon("arms@RPG");
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_FALSE(launcher->activeSelf());
+    ASSERT_NE(launcher->getComponent<Firearm>(), nullptr);
+    EXPECT_EQ(launcher->getComponent<Firearm>()->weaponcamera.get(), weaponCamera);
     EXPECT_EQ(captured.count(LogLevel::Error), 0u);
 }
 
@@ -199,6 +205,7 @@ TEST_F(WeaponContentTest, FromTheLevelStartThroughAMagazineAReloadAndASwitch) {
     EXPECT_TRUE(pistol->activeSelf());
     EXPECT_FALSE(weapon("arms@machinegun")->activeSelf());
     EXPECT_FALSE(weapon("arms@smg")->activeSelf());
+    EXPECT_FALSE(weapon("arms@RPG")->activeSelf());
     stepFor(1);  // the ready clip
     EXPECT_EQ(readout->text, "12 / 60");
 

@@ -107,17 +107,27 @@ TEST_F(SelectorTest, CreationPutsTheStoredWeaponsFirstAndFallsBackToTheFirstRunO
     }
 }
 
-TEST_F(SelectorTest, ASlotWithNoWeaponAtAllIsAnErrorNotACrash) {
+TEST_F(SelectorTest, ALevelWithoutTheFirstRunWeaponCarriesTheFirstOneItHas) {
     makeWeapons(2);  // too short for three slots, and place 4 does not exist
     storeSlots(0, 1, 9);
     auto& s = create();
     ASSERT_EQ(s.Weapons.size(), 3u);
     EXPECT_EQ(s.Weapons[0].get(), weapons[0]);
     EXPECT_EQ(s.Weapons[1].get(), weapons[1]);
-    EXPECT_EQ(s.Weapons[2].get(), nullptr);
+    EXPECT_EQ(s.Weapons[2].get(), weapons[0]);
     EXPECT_EQ(captured.count(LogLevel::Error, "thirdweapon"), 1u);
+    EXPECT_EQ(captured.count(LogLevel::Error, "fewer than the 3"), 1u);
     stepFor(3.5f);  // the level-start switch to place 0 still works
     EXPECT_TRUE(weapons[0]->activeSelf());
+}
+
+TEST_F(SelectorTest, AnEmptyWeaponListIsAnErrorNotACrash) {
+    auto& s = create();
+    EXPECT_EQ(captured.count(LogLevel::Error, "holds no weapon"), 3u);
+    stepFor(3);
+    s.zmena();
+    stepFor(3);
+    EXPECT_EQ(s.currentWeapon, 1);
 }
 
 TEST_F(SelectorTest, LevelStartBringsUpTheFirstCarriedWeaponAfterTwoSeconds) {
