@@ -137,7 +137,7 @@ def weapon(w):
             components=[
             {"type": "Animation", "clips": ["anims/grenade_thrower.json"], "playAutomatically": False},
             source(),
-            {"type": "throwgrenade", "projectile": "templates/weapons/grenade.json",
+            {"type": "throwgrenade", "projectile": "templates/destruction/grenade.json",
              "throwSound": "sounds/grenade_throw.json", "myAudioSource": "GrenadeThrower"}],
             children=[obj("Hand", components=[renderer("meshes/weapons/grenade.json",
                                                        "materials/weapon_olive.json")])]),
@@ -160,16 +160,6 @@ def case():
                 {"type": "CapsuleCollider", "radius": 0.006, "height": 0.026, "direction": "Z"},
                 renderer("meshes/weapons/case.json", "materials/brass.json"),
                 {"type": "shell", "waitTime": 2}])}
-
-
-def grenade():
-    return {"comment": "The hand grenade the weapons' throwers throw: 2 s fuse, or 50 damage. Its explosion is "
-                       "left to the explosion content. Written by make_weapon_templates.py.",
-            "object": obj("grenade", layer="Props", components=[
-                {"type": "RigidBody", "mass": 0.4, "angularDrag": 0.5},
-                {"type": "SphereCollider", "radius": 0.045},
-                renderer("meshes/weapons/grenade.json", "materials/weapon_olive.json"),
-                {"type": "grenade", "waitTime": 2, "hitpoints": 50}])}
 
 
 def rig():
@@ -241,7 +231,6 @@ def main():
     for w in WEAPONS:
         write(os.path.join(HERE, w["file"]), weapon(w))
     write(os.path.join(HERE, "case.json"), case())
-    write(os.path.join(HERE, "grenade.json"), grenade())
     write(os.path.join(HERE, "weapon_rig.json"), rig())
     os.makedirs(EFFECTS, exist_ok=True)
     for name, particles in EFFECT_TABLE.items():
