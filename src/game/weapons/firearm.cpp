@@ -156,7 +156,7 @@ void Firearm::onstart() {
         rays->range = range;
         rays->force = force;
         rays->projectilecount = projectilecount;
-    } else {
+    } else if (tracesRays()) {
         warnOnce(kWarnRayFirer, "no rayfirer with raycastfire; shots hit nothing");
     }
     Animation* anim = clips();
@@ -298,7 +298,8 @@ void Firearm::fire() {
 
     Transform& t = transform();
     Vec3 p = t.localPosition();
-    p.z += world().random().range(-0.05f, 0.05f);
+    const Vec2 kick = kickRange();
+    p.z += world().random().range(kick.x, kick.y);
     t.setLocalPosition(p);
 
     startRoutine(flashthemuzzle());
@@ -306,7 +307,8 @@ void Firearm::fire() {
     if (SceneObject* rays = rayfirer.get()) rays->sendMessage(msg::fire);
 
     if (AudioSource* source = fireAudioSource.get()) {
-        source->pitch = world().random().range(0.9f, 1.1f);
+        const Vec2 pitch = shotPitchRange();
+        source->pitch = world().random().range(pitch.x, pitch.y);
         source->playOneShot(fireSound);
     } else {
         warnOnce(kWarnFireAudio, "no fireAudioSource; shots are silent");

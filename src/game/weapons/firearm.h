@@ -175,6 +175,12 @@ protected:
     virtual void beforeShot() {}
     /// The kind's reload, once reload() has checked that one may start; `length` is the reload clip's.
     virtual void startReload(float length) = 0;
+    /// Whether the kind's shots go through a ray firer, so that a missing one is worth a warning.
+    [[nodiscard]] virtual bool tracesRays() const { return true; }
+    /// The range a shot's kick along the weapon's z axis is drawn from.
+    [[nodiscard]] virtual Vec2 kickRange() const { return {-0.05f, 0.05f}; }
+    /// The range the shot sound's pitch is drawn from.
+    [[nodiscard]] virtual Vec2 shotPitchRange() const { return {0.9f, 1.1f}; }
 
     /// Switching, climbing and aiming blocked for `length` seconds while `isreloading` is set.
     Routine setreload(float length);
