@@ -12,4 +12,5 @@ list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../weapons/rpg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../weapons/throw_grenade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../player/ammo.cpp)
-list(APPEND PAVOUK_GAME_DEPS pavouk_physics pavouk_anim pavouk_audio pavouk_render pavouk_store)
+# Houses and cars also mark their footprint for the navigation mesh.
+list(APPEND PAVOUK_GAME_DEPS pavouk_physics pavouk_anim pavouk_audio pavouk_render pavouk_store pavouk_nav)

@@ -23,6 +23,7 @@
 #include "core/world.h"
 #include "destruction/register_destruction.h"
 #include "messages.h"
+#include "nav/nav_types.h"
 #include "physics/colliders.h"
 #include "physics/physics_world.h"
 #include "physics/register_physics.h"
@@ -88,6 +89,7 @@ struct DestructionWorld : ::testing::Test {
         registerRenderTypes(world.types());
         registerAudioTypes(world.types());
         registerAnimTypes(world.types());
+        registerNavTypes(world.types());
         registerDestructionTypes(world.types());
         world.types().add<DamageRecorder>();
         templates = &world.addService(std::make_unique<TemplateLibrary>(world, *content));
