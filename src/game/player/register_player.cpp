@@ -9,6 +9,7 @@
 #include "player/ladder.h"
 #include "player/playercontroller.h"
 #include "player/playerrotate.h"
+#include "player/touch_ui.h"
 
 namespace pavouk {
 
@@ -21,6 +22,7 @@ void registerPlayerTypes(TypeRegistry& types) {
     types.add<HPScript>();
     types.add<ARScript>();
     types.add<AimHold>();
+    types.add<TouchUi>();
 }
 
 }  // namespace pavouk

@@ -5,8 +5,8 @@ namespace pavouk {
 
 class TypeRegistry;
 
-/// Adds playercontroller, playerrotate, camerarotate, Ladder, GameOver, HPScript, ARScript and
-/// AimHold.
+/// Adds playercontroller, playerrotate, camerarotate, Ladder, GameOver, HPScript, ARScript,
+/// AimHold and TouchUi.
 void registerPlayerTypes(TypeRegistry& types);
 
 }  // namespace pavouk

@@ -16,6 +16,7 @@ list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/playercontroller.cpp
   ${CMAKE_CURRENT_LIST_DIR}/playerrotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_player.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/touch_ui.cpp
   ${CMAKE_CURRENT_LIST_DIR}/view_distance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vitals_text.cpp)
 # The engine modules the player uses beyond the game's own list.

@@ -1,0 +1,128 @@
+// The first level, run headless through the engine the executable uses, with scripted input: it
+// loads cleanly, the player walks to the slanted ladder, climbs onto the bunker, climbs back down and
+// takes a health box.
+
+#if __has_include("engine.h")
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/world.h"
+#include "engine.h"
+#include "input/input_service.h"
+#include "input/scripted_input.h"
+#include "physics/character_controller.h"
+#include "player/playercontroller.h"
+#include "player_fixture.h"
+#include "ui/text_label.h"
+#include "weapons/weapon_selector.h"
+
+namespace pavouk::player_test {
+namespace {
+
+struct HraLevel : ::testing::Test {
+    static constexpr float kDt = 1.0f / 60.0f;
+    TempDir dir;
+    Log log;
+    LogCapture captured{log};
+    std::unique_ptr<Engine> engine;
+    ScriptedInput* script = nullptr;
+    SceneObject* player = nullptr;
+    playercontroller* pc = nullptr;
+
+    void SetUp() override {
+        EngineConfig config;
+        config.headless = true;
+        config.seed = 7;
+        config.dataDir = dir / "data";
+        config.contentDir = PAVOUK_CONTENT_DIR;
+        engine = Engine::create(log, config);
+        ASSERT_NE(engine, nullptr);
+        auto* input = engine->world().service<InputService>();
+        script = static_cast<ScriptedInput*>(&input->addSource(std::make_unique<ScriptedInput>()));
+        ASSERT_TRUE(engine->start("Hra"));
+        engine->runUntil([] { return false; }, 30, kDt);
+        player = engine->world().findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        pc = player->getComponent<playercontroller>();
+        ASSERT_NE(pc, nullptr);
+    }
+    [[nodiscard]] std::int64_t now() const { return engine->world().service<InputService>()->frame(); }
+    [[nodiscard]] Vec3 position() const { return player->transform().position(); }
+    [[nodiscard]] bool climbing() const { return player->getComponent<weaponselector>()->hideweapons; }
+    [[nodiscard]] bool grounded() const { return player->getComponent<CharacterController>()->isGrounded(); }
+    /// Runs until `done` holds, at most `seconds`; returns whether it came true.
+    bool runFor(float seconds, const std::function<bool()>& done) {
+        engine->runUntil(done, static_cast<int>(seconds / kDt), kDt);
+        return done();
+    }
+    /// Turns the body to face `target` with the look axis, as a player moving the mouse would.
+    void face(const Vec3& target) {
+        const Vec3 d = target - position();
+        const float wanted = glm::degrees(std::atan2(d.x, d.z));
+        const float turn = deltaAngle(player->transform().eulerAngles().y, wanted);
+        constexpr int kFrames = 30;
+        // playerrotate turns by "Mouse X" x 6 x 0.5 x frame time each frame.
+        const float look = turn / (6 * 0.5f * kDt * kFrames);
+        script->at(now()).axis("Mouse X", look).at(now() + kFrames).axis("Mouse X", 0);
+        engine->runUntil([] { return false; }, kFrames + 2, kDt);
+    }
+};
+
+TEST_F(HraLevel, LoadsWithoutErrorsAndShowsTheReadouts) {
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u) << "the level's content is complete";
+    auto* health = engine->world().find("Player rig/HUD/Readouts/Health");
+    auto* armour = engine->world().find("Player rig/HUD/Readouts/Armor");
+    ASSERT_NE(health, nullptr);
+    ASSERT_NE(armour, nullptr);
+    EXPECT_EQ(health->getComponent<Text>()->text, "Health : 100");
+    EXPECT_EQ(armour->getComponent<Text>()->text, "Armor  : 100");
+    EXPECT_TRUE(grounded());
+    EXPECT_NEAR(position().y, 1.08f, 0.05f) << "standing on the ground";
+}
+
+TEST_F(HraLevel, ClimbsTheSlantedLadderOntoTheBunkerAndBackDownToAHealthBox) {
+    SceneObject* foot = engine->world().find("Ladder south/Bottom");
+    ASSERT_NE(foot, nullptr);
+    face(foot->transform().position());
+
+    script->at(now()).keyDown("w");
+    ASSERT_TRUE(runFor(10, [&] { return climbing(); })) << "reached the ladder and got on it";
+    const float y0 = position().y;
+    engine->runUntil([] { return false; }, 30, kDt);
+    EXPECT_NEAR((position().y - y0) / (30 * kDt), 2 * pc->climbdirection.y, 0.5f)
+        << "climbs at about 2 units/s";
+    ASSERT_TRUE(runFor(10, [&] { return !climbing() && grounded() && position().y > 3.7f + 1; }))
+        << "stepped onto the bunker's roof at " << position().y;
+    script->at(now()).keyUp("w");
+    engine->runUntil([] { return false; }, 20, kDt);
+    EXPECT_NEAR(position().y, 3.7f + 1.08f, 0.05f);
+
+    ASSERT_EQ(pc->hitpoints, 1000);
+    script->at(now()).keyDown("s");
+    ASSERT_TRUE(runFor(5, [&] { return climbing(); })) << "backed off the roof onto the ladder";
+    ASSERT_TRUE(runFor(10, [&] { return !climbing() && grounded(); })) << "climbed down";
+    EXPECT_LT(position().y, 1.2f);
+    ASSERT_TRUE(runFor(5, [&] { return pc->hitpoints > 1000; })) << "walked back into the health box";
+    EXPECT_EQ(pc->hitpoints, 1500);
+    script->at(now()).keyUp("s");
+    engine->runUntil([] { return false; }, 2, kDt);
+    EXPECT_EQ(engine->world().find("Player rig/HUD/Readouts/Health")->getComponent<Text>()->text,
+              "Health : 150");
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace pavouk::player_test
+
+#else
+
+#include <gtest/gtest.h>
+
+TEST(HraLevel, NeedsTheEngineAssembly) {
+    GTEST_SKIP() << "the level run needs the engine assembly: link this test target with pavouk_engine";
+}
+
+#endif
