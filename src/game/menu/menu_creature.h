@@ -2,6 +2,11 @@
 // A decorative creature of the main menu: it idles on its clip player and now and then, at random
 // intervals, rears up in its display clip before settling back. One model serves several kinds: at
 // creation every renderer below it that shows `baseSkin` is given `skin`.
+//
+// The menu's spider (content/templates/menu/spider.json) puts the spider's part meshes (meshes/spider/,
+// modelled along +x) on the objects the spider clips animate: Body, Body/Head and, under the root,
+// LegL1 .. LegR4 each with Upper and Upper/Lower, whose legs run along +z; a "Mesh" child of each leg
+// part turns its mesh onto that axis.
 
 #include <string>
 

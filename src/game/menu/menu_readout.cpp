@@ -1,18 +1,16 @@
 #include "menu/menu_readout.h"
 
 #include "menu/game_manager.h"
+#include "menu/items_manager.h"
 #include "menu/stored_keys.h"
 #include "store/settings.h"
 #include "ui/text_label.h"
 
 namespace pavouk {
 
-void MenuReadout::awake() {
-    names_ = WeaponCatalogue::load(world(), catalogue.path);
-}
-
 void MenuReadout::update() {
-    if (const GameManager* m = menu.get()) {
+    const GameManager* m = menu.get();
+    if (m) {
         if (Text* t = coins.get(); t && m->Coins != shownCoins_) {
             shownCoins_ = m->Coins;
             t->text = cat("$", m->Coins);
@@ -30,8 +28,10 @@ void MenuReadout::update() {
         Text* t = slots[i].get();
         if (!t || item == shownSlots_[i]) continue;
         shownSlots_[i] = item;
-        const WeaponEntry* w = names_ ? names_->at(item) : nullptr;
-        t->text = w ? w->name : "-";
+        const ItemsManager* shopItem = m && item >= 0 && item < static_cast<int>(m->zbrane.size())
+                                           ? m->zbrane[static_cast<std::size_t>(item)].get()
+                                           : nullptr;
+        t->text = shopItem ? shopItem->object().name() : "-";
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The main menu's readouts: the coins ("$4000") and the experience level ("LVL 1") the menu holds, and
-// the names of the three weapons in the stored slots. Texts are rewritten only when a value changes.
+// the names of the three weapons in the stored slots (the names of the menu's shop items, "-" for a
+// slot that names none). Texts are rewritten only when a value changes.
 
 #include <vector>
 
 #include "core/world.h"
 #include "menu/game_manager.h"
-#include "menu/weapon_catalogue.h"
 #include "ui/text_label.h"
 
 namespace pavouk {
@@ -20,8 +20,7 @@ public:
         t.field("menu", &MenuReadout::menu)
             .field("coins", &MenuReadout::coins)
             .field("level", &MenuReadout::level)
-            .field("slots", &MenuReadout::slots)
-            .field("catalogue", &MenuReadout::catalogue);
+            .field("slots", &MenuReadout::slots);
     }
 
     /// Where the coins and the experience level come from.
@@ -30,14 +29,10 @@ public:
     Ref<Text> level;
     /// The first, second and third weapon's labels.
     std::vector<Ref<Text>> slots;
-    /// Where the weapons' names come from.
-    AssetRef catalogue{std::string(kWeaponCatalogueFile)};
 
-    void awake() override;
     void update() override;
 
 private:
-    std::optional<WeaponCatalogue> names_;
     int shownCoins_ = -1;
     int shownLevel_ = -1;
     int shownSlots_[3] = {-2, -2, -2};
