@@ -39,7 +39,8 @@ void Destrukce_domu::start() {
             "Destrukce_domu on \"", object().name(),
             "\": the building has no MeshRenderer on its own object; it cannot measure itself");
     }
-    setEnabled(false);
+    // Idle until the first hit; a hit that came before the start keeps the step on.
+    if (state == State::INACTIVE) setEnabled(false);
 }
 
 void Destrukce_domu::Damage(int d) {
