@@ -16,6 +16,7 @@
 #include "physics/character_controller.h"
 #include "player/playercontroller.h"
 #include "player_fixture.h"
+#include "store/settings.h"
 #include "ui/text_label.h"
 #include "weapons/weapon_selector.h"
 
@@ -42,6 +43,10 @@ struct HraLevel : ::testing::Test {
         ASSERT_NE(engine, nullptr);
         auto* input = engine->world().service<InputService>();
         script = static_cast<ScriptedInput*>(&input->addSource(std::make_unique<ScriptedInput>()));
+        // The carried weapons, as the shop leaves them: pistol, assault rifle, SMG.
+        engine->settings().setInt("firstweapon", 0);
+        engine->settings().setInt("secondweapon", 2);
+        engine->settings().setInt("thirdweapon", 3);
         ASSERT_TRUE(engine->start("Hra"));
         engine->runUntil([] { return false; }, 30, kDt);
         player = engine->world().findWithTag("Player");
@@ -112,6 +117,44 @@ TEST_F(HraLevel, ClimbsTheSlantedLadderOntoTheBunkerAndBackDownToAHealthBox) {
     EXPECT_EQ(engine->world().find("Player rig/HUD/Readouts/Health")->getComponent<Text>()->text,
               "Health : 150");
     EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+TEST_F(HraLevel, EverySurfaceOfHitScanFireHasATarget) {
+    for (const char* tag :
+         {"concrete", "nodecal", "metal", "wood", "exploze", "water", "glass", "flesh", "Rigid", "dino"})
+        EXPECT_NE(engine->world().findWithTag(tag), nullptr) << tag;
+}
+
+TEST_F(HraLevel, FiresAtTheRangeAndSwitchesWeapons) {
+    auto* selector = player->getComponent<weaponselector>();
+    ASSERT_TRUE(runFor(5,
+                       [&] {
+                           SceneObject* held = selector->weaponAt(selector->currentWeapon);
+                           return held && held->activeInHierarchy() && selector->currentammo > 0;
+                       }))
+        << "the first weapon is readied: " << selector->currentWeapon << " " << selector->currentammo << " "
+        << (selector->weaponAt(selector->currentWeapon) ? selector->weaponAt(selector->currentWeapon)->name()
+                                                        : "none")
+        << " t=" << engine->world().time().time;
+    SceneObject* target = engine->world().find("Shooting range/Target concrete");
+    ASSERT_NE(target, nullptr);
+    face(target->transform().position() + Vec3(0, 1.5f, 0));
+    engine->runUntil([] { return false; }, 40, kDt);  // the weapon settles after the turn
+
+    const int loaded = selector->currentammo;
+    script->at(now()).keyDown("mouse 0").at(now() + 60).keyUp("mouse 0");
+    engine->runUntil([] { return false; }, 70, kDt);
+    EXPECT_LT(selector->currentammo, loaded) << "shots were fired";
+
+    SceneObject* before = selector->weaponAt(selector->currentWeapon);
+    // Held, not tapped: a reload after the burst holds switching back for a moment.
+    script->at(now()).keyDown("q");
+    ASSERT_TRUE(runFor(3, [&] {
+        SceneObject* held = selector->weaponAt(selector->currentWeapon);
+        return held && held != before && held->activeInHierarchy();
+    })) << "the next weapon is in the hands";
+    script->at(now()).keyUp("q");
+    EXPECT_FALSE(before->activeInHierarchy());
 }
 
 }  // namespace
