@@ -118,6 +118,16 @@ TEST(MenuSceneTest, KeyboardAndGamepadReachEveryPanel) {
     m.step(5);
     EXPECT_EQ(nav.focused(), m.find<Button>("Canvas/Levels/Grid/Level6")) << "right, then down a row";
 
+    m.script->at(m.now() + 1).tapKey("right").at(m.now() + 3).tapKey("right");
+    m.step(5);
+    ASSERT_EQ(nav.focused(), m.find<Button>("Canvas/Levels/Grid/Level8"));
+    // A stick held over: one step at once, the next after the repeat delay (0.4 s), then every 0.15 s.
+    m.script->at(m.now() + 1).padAxis("pad leftx", -1).at(m.now() + 31).padAxis("pad leftx", 0);
+    m.step(32);
+    EXPECT_EQ(nav.focused(), m.find<Button>("Canvas/Levels/Grid/Level6")) << "two steps in half a second";
+    m.step(20);
+    EXPECT_EQ(nav.focused(), m.find<Button>("Canvas/Levels/Grid/Level6")) << "released: no more steps";
+
     m.script->at(m.now() + 1).tapKey("up").at(m.now() + 3).tapKey("return");
     ASSERT_TRUE(m.runUntil([&] { return m.world->sceneName() == "Hra 2"; }));
     EXPECT_EQ(m.settings->getInt("level"), 1);
