@@ -122,9 +122,9 @@ void GameManager::start() {
 
     const float xp = s->getFloat(kXp);
     Level = experienceLevel(xp);
-    if (Level < 0) {
+    if (!(xp >= 0)) {  // below 0, or not a number
         world().log().warning("GameManager: stored \"", kXp, "\" in ", s->file().string(), " is ", xp,
-                              ", below 0; experience level 0 is used");
+                              ", not a count of points; experience level 0 is used");
         Level = 0;
     }
 

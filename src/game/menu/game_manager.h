@@ -3,16 +3,18 @@
 // level, the shop items' lock and slot flags, the level buttons, the weapon-slot buttons, the panels,
 // the outside links, the decorative creatures and the back key.
 //
-// Choices where the design leaves room, or where the plain reading would go wrong:
+// Choices made here, and guards against bad data:
 //  - A level button writes "level" only once its scene load has been accepted: a button whose scene is
 //    not in the build logs the scene manager's error and leaves both the menu and the store as they are.
 //  - A stored "SetQualityLevel" outside the slider's (and the renderer's) range is clamped with a warning
 //    before it reaches the slider, the renderer and the label, so a damaged store cannot show "180%".
 //  - `Purchase` refuses a negative amount (it would mint coins); sums are taken in 64 bits.
-//  - Stored "money" below 0 is read as 0 and negative "xp" as level 0, each with a warning; a stored
-//    slot index outside 0..22 flags no item (warned).
+//  - Stored "money" below 0 is read as 0 and "xp" below 0 (or not a number) as level 0, each with a
+//    warning; a stored slot index outside 0..22 flags no item (warned).
 //  - The outside addresses are read from content/links.json at creation (see menu_links.h); `amazon`
 //    picks the Amazon store's page for `moregames`.
+//  - The game's menu scene names its options canvas both as the canvas hidden at start and as the
+//    further canvas, so the back key never quits while the options are showing.
 //  - The turning step for the selected item (turnSelectedItem) is there for the shop but nothing calls
 //    it each frame: it runs only when asked to.
 
@@ -34,7 +36,7 @@ public:
     static constexpr std::string_view kTypeName = "GameManager";
     static void describe(TypeBuilder<GameManager>& t);
 
-    // ---- fields, in the design's order ----
+    // ---- fields, in their fixed order ----
     /// Experience level, derived from "xp" at start.
     int Level = 0;
     /// Coins available: "money" at start, less what was bought since.

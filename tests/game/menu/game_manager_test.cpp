@@ -169,6 +169,30 @@ TEST(GameManagerTest, ABrokenCatalogueLeavesTheMenuWithoutShopItems) {
     EXPECT_EQ(m.world->sceneName(), "Hra");
 }
 
+TEST(GameManagerTest, StoredValuesBelowZeroAreReadAsZeroWithAWarning) {
+    const struct {
+        const char* key;
+        bool isFloat;
+        float stored;
+    } cases[] = {{"money", false, -50}, {"xp", true, -10}};
+    for (const auto& c : cases) {
+        Menu m;
+        m.open();
+        if (c.isFloat)
+            m.settings->setFloat(c.key, c.stored);
+        else
+            m.settings->setInt(c.key, static_cast<int>(c.stored));
+        m.captured.clear();
+        GameManager& gm = m.open();
+        EXPECT_EQ(gm.Coins, c.isFloat ? 4000 : 0) << c.key;
+        EXPECT_EQ(gm.Level, c.isFloat ? 0 : 1) << c.key;
+        EXPECT_EQ(m.captured.count(LogLevel::Warning,
+                                   std::string("\"") + c.key + "\" in " + m.settings->file().string()),
+                  1u)
+            << c.key;
+    }
+}
+
 TEST(GameManagerTest, QualitySliderDrivesRendererStoreAndLabel) {
     Menu m;
     m.open();
