@@ -94,7 +94,11 @@ TEST_F(Level, StartUpSetsTheViewDistanceOfTheQualityLevel) {
     RenderOptions headless;
     headless.headless = true;
     RenderService& render = world.addService(RenderService::create(world, headless));
-    for (const int quality : {3, 0}) {
+    struct Case {
+        int quality;
+        float far;
+    } cases[] = {{3, 65}, {0, 45}};
+    for (const auto [quality, far] : cases) {
         render.quality().setQualityLevel(quality);
         Camera* camera = nullptr;
         makeRig({4, 0, 0}, [&](Rig& r) {
@@ -103,7 +107,7 @@ TEST_F(Level, StartUpSetsTheViewDistanceOfTheQualityLevel) {
             r.pc->Kamera = camera;
         });
         steps(1);
-        EXPECT_EQ(camera->farClipPlane, farClipForQuality(quality, 500)) << quality;
+        EXPECT_EQ(camera->farClipPlane, far) << quality;
     }
 }
 
