@@ -3,10 +3,10 @@
 // controls the UI binds to, and the level's start-up, pause and scene changes.
 //
 // Per frame, in this order: the movement frame from the camera's yaw, the input, the mover's velocity
-// in the player's axes, then climbing (inside a ladder volume, off the ground, allowed to climb) or
-// ground movement, the death check, the camera height, the move itself, and regeneration with the
-// health readout and the pain overlay. The object carries the tag "Player", a CharacterController,
-// playerrotate and weaponselector; its parent carries GameOver.
+// in the player's axes, then climbing (inside a ladder volume and allowed to climb, and off the ground
+// or getting on from the foot) or ground movement, the death check, the camera height, the move itself, and
+// regeneration with the health readout and the pain overlay. The object carries the tag "Player", a
+// CharacterController, playerrotate and weaponselector; its parent carries GameOver.
 //
 // Choices this game makes where its design leaves room:
 //  - Getting on a ladder from its foot: the mover holds the body on the ground at any fall speed, so
