@@ -70,7 +70,7 @@ WEAPONS = [
                    "inaccuracy": 0.05, "recoil": 3, "fireAnimSpeed": 1.1, "speed": 1},
     },
     {
-        "file": "smg.json", "index": 3, "name": "arms@smg", "kind": "genericShooter",
+        "file": "smg.json", "index": 4, "name": "arms@smg", "kind": "genericShooter",
         "mesh": "meshes/weapons/smg.json", "magazine": "meshes/weapons/smg_magazine.json",
         "clips": "anims/smg.json", "fireSound": "sounds/shot_smg.json",
         "normal": [0.14, -0.14, 0.62], "aim": [0, -0.078, 0.55],
@@ -84,7 +84,7 @@ WEAPONS = [
 
 # Finished weapons whose templates live elsewhere: (template, object name, component kind).
 OTHER_WEAPONS = [
-    ("templates/destruction/rocket_launcher.json", "arms@RPG", "RPG"),  # weapon 4
+    ("templates/destruction/rocket_launcher.json", "arms@RPG", "RPG"),  # weapon 3
 ]
 
 

@@ -110,7 +110,7 @@ TEST(GameManagerTest, FirstStartOnAFreshStore) {
     EXPECT_EQ(m.find<Text>("XpLevel")->text, "LVL 1");
     EXPECT_EQ(m.find<Text>("Slot1")->text, "Pistol");
     EXPECT_EQ(m.find<Text>("Slot2")->text, "Assault Rifle");
-    EXPECT_EQ(m.find<Text>("Slot3")->text, "RPG");
+    EXPECT_EQ(m.find<Text>("Slot3")->text, "SMG");
 }
 
 TEST(GameManagerTest, TheStoreDecidesLocksAndSlotFlags) {

@@ -49,10 +49,12 @@ TEST(WeaponCatalogueTest, TheGamesCatalogueIsCompleteAndItsFilesExist) {
         ASSERT_NE(w, nullptr) << generic;
         EXPECT_EQ(w->kind, "genericShooter") << generic;
     }
-    // The three kinds built so far are the first run's weapons.
-    EXPECT_EQ(c->at(0)->kind, "genericShooter");
+    // The first run's weapons: a pistol, an automatic rifle and a submachine gun; the launcher is bought.
+    EXPECT_EQ(c->at(0)->object, "arms@pistol");
     EXPECT_EQ(c->at(2)->kind, "machinegun");
-    EXPECT_EQ(c->at(4)->kind, "RPG");
+    EXPECT_EQ(c->at(4)->object, "arms@smg");
+    EXPECT_EQ(c->at(4)->kind, "genericShooter");
+    EXPECT_EQ(c->at(3)->kind, "RPG");
     EXPECT_EQ(c->at(23), nullptr);
     EXPECT_EQ(c->at(-1), nullptr);
 }

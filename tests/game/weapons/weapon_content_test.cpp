@@ -76,8 +76,8 @@ struct WeaponContentTest : ::testing::Test {
         if (rig) {
             selector->Weapons[0] = rig->find("WeaponRoot/arms@pistol");
             selector->Weapons[2] = rig->find("WeaponRoot/arms@machinegun");
-            selector->Weapons[3] = rig->find("WeaponRoot/arms@smg");
-            selector->Weapons[4] = rig->find("WeaponRoot/arms@RPG");
+            selector->Weapons[3] = rig->find("WeaponRoot/arms@RPG");
+            selector->Weapons[4] = rig->find("WeaponRoot/arms@smg");
         }
         SceneObject& label = world.createObject("AmmoText");
         readout = &label.addComponent<Text>();
