@@ -32,6 +32,11 @@ protected:
     void readyParts() override;
     void beforeShot() override;
     void startReload(float length) override;
+    /// A rocket, not a ray: the launcher has no ray firer.
+    [[nodiscard]] bool tracesRays() const override { return false; }
+    /// The kick always pulls the launcher back.
+    [[nodiscard]] Vec2 kickRange() const override { return {-0.05f, -0.01f}; }
+    [[nodiscard]] Vec2 shotPitchRange() const override { return {0.9f, 1.0f}; }
 
 private:
     Routine showRocket(float delay);

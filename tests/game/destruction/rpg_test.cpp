@@ -99,6 +99,19 @@ TEST_F(LauncherTest, ShotLaunchesARocketAndReloadRefillsAtOnce) {
     EXPECT_TRUE(selector->canswitch);
 }
 
+TEST_F(LauncherTest, KickAlwaysPullsTheLauncherBack) {
+    const Vec3 rest = weapon->transform().localPosition();
+    for (int shot = 0; shot < 6; ++shot) {
+        steps(100);  // past the fire clip and the reload
+        weapon->transform().setLocalPosition(rest);
+        ASSERT_EQ(rpg->currentammo, 1);
+        rpg->fire();
+        const float kick = weapon->transform().localPosition().z - rest.z;
+        EXPECT_GE(kick, -0.05f - 1e-6f) << "shot " << shot;
+        EXPECT_LE(kick, -0.01f + 1e-6f) << "shot " << shot;
+    }
+}
+
 TEST_F(LauncherTest, EmptyLauncherReloadsTheFrameAfterAnAmmunitionBox) {
     rpg->ammo = 0;
     rpg->fire();
