@@ -43,10 +43,10 @@ struct HraLevel : ::testing::Test {
         ASSERT_NE(engine, nullptr);
         auto* input = engine->world().service<InputService>();
         script = static_cast<ScriptedInput*>(&input->addSource(std::make_unique<ScriptedInput>()));
-        // The carried weapons, as the shop leaves them: pistol, assault rifle, SMG.
+        // The carried weapons of a first run: pistol, assault rifle, submachine gun.
         engine->settings().setInt("firstweapon", 0);
         engine->settings().setInt("secondweapon", 2);
-        engine->settings().setInt("thirdweapon", 3);
+        engine->settings().setInt("thirdweapon", 4);
         ASSERT_TRUE(engine->start("Hra"));
         engine->runUntil([] { return false; }, 30, kDt);
         player = engine->world().findWithTag("Player");
