@@ -1,0 +1,552 @@
+#!/usr/bin/env python3
+"""Writes the player rig (player_rig.json: the player, its camera and weapons, the HUD with its panels
+and touch controls), the dead body (dead_player.json), the three pickup boxes of ../pickups/ and the
+first level ../../scenes/Hra.json. Edit the tables here and run it again; do not edit its output by
+hand. Run from anywhere:
+    python3 content/templates/player/make_player_content.py
+The weapon list follows content/catalogue/weapons.json and the weapons of ../weapons/weapon_rig.json.
+"""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+# ---------------------------------------------------------------- formatting
+def dumps(value, indent=0):
+    """JSON with short lists and small objects on one line."""
+    pad = "  " * indent
+    one = json.dumps(value, separators=(", ", ": "))
+    if len(one) + len(pad) <= 112 and not (isinstance(value, dict) and "children" in value):
+        return one
+    if isinstance(value, list):
+        inner = [dumps(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join("  " * (indent + 1) + i for i in inner) + "\n" + pad + "]"
+    if isinstance(value, dict):
+        inner = [json.dumps(k) + ": " + dumps(v, indent + 1) for k, v in value.items()]
+        return "{\n" + ",\n".join("  " * (indent + 1) + i for i in inner) + "\n" + pad + "}"
+    return one
+
+
+def write(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(dumps(data) + "\n")
+
+
+def r(v, digits=3):
+    return [round(x, digits) for x in v]
+
+
+# ---------------------------------------------------------------- objects
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None, tag=None, layer=None,
+        active=True):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = r(position)
+    if rotation is not None:
+        o["rotation"] = r(rotation)
+    if scale is not None:
+        o["scale"] = scale if isinstance(scale, (int, float)) else r(scale)
+    o["components"] = components or []
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(path, material=None, color=None, shadows=True):
+    c = {"type": "MeshRenderer", "mesh": path}
+    if material:
+        c["material"] = material
+    if color:
+        c["color"] = color
+    if not shadows:
+        c["castShadows"] = False
+    return c
+
+
+def box(size, center=(0, 0, 0), trigger=False):
+    c = {"type": "BoxCollider", "center": r(center), "size": r(size)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def obstacle(size, center=(0, 0, 0)):
+    return {"type": "NavMeshSource", "shape": "Box", "center": r(center), "size": r(size), "walkable": False}
+
+
+# ---------------------------------------------------------------- UI
+def rect(anchor_min, anchor_max=None, size=(0, 0), pos=(0, 0), pivot=None):
+    c = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+         "sizeDelta": list(size), "anchoredPosition": list(pos)}
+    if pivot:
+        c["pivot"] = list(pivot)
+    return c
+
+
+def fill():
+    return rect((0, 0), (1, 1), (0, 0))
+
+
+def text(value, size=24, align="MiddleCenter", color=(1, 1, 1, 1), bold=False):
+    c = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": list(color)}
+    if bold:
+        c["bold"] = True
+    return c
+
+
+def image(color, raycast=None):
+    c = {"type": "Image", "color": list(color)}
+    if raycast is not None:
+        c["raycastTarget"] = raycast
+    return c
+
+
+ACCENT = [0.86, 0.22, 0.12, 1]
+BUTTON = [0.14, 0.15, 0.13, 0.92]
+PANEL = [0.07, 0.08, 0.06, 0.94]
+
+
+def button(name, label, target, operation, rt, color=BUTTON, argument=None, size=30):
+    b = {"type": "Button", "color": color, "target": target, "operation": operation}
+    if argument is not None:
+        b["argument"] = "Bool"
+        b["boolArgument"] = argument
+    return obj(name, components=[rt, b], children=[
+        obj("Label", components=[fill(), text(label, size, bold=True)])])
+
+
+def column_button(name, label, target, operation, row, color=BUTTON, y0=-40, step=74):
+    return button(name, label, target, operation, rect((0.5, 0.5), size=(360, 60), pos=(0, y0 + row * step)),
+                  color=color)
+
+
+# ---------------------------------------------------------------- the player rig
+WEAPONS_PATH = "Player/Main Camera/WeaponRig/WeaponRoot/"
+
+
+def weapon_list():
+    """The weapon selector's list in catalogue order: the rig's weapon objects by name, None where the
+    rig has no such weapon yet."""
+    with open(os.path.join(ROOT, "catalogue/weapons.json")) as f:
+        catalogue = json.load(f)["weapons"]
+    rig_file = os.path.join(ROOT, "templates/weapons/weapon_rig.json")
+    carried = set()
+    if os.path.exists(rig_file):
+        with open(rig_file) as f:
+            root = json.load(f)["object"]
+        for holder in root["children"]:
+            for w in holder.get("children", []):
+                with open(os.path.join(ROOT, w["template"])) as t:
+                    carried.add(json.load(t)["object"]["name"])
+    return [WEAPONS_PATH + w["object"] if w["object"] in carried else None for w in catalogue]
+
+
+def hud():
+    P = "Player"  # paths are from the rig's root
+    readouts = obj("Readouts", components=[fill()], children=[
+        obj("Vitals panel", components=[rect((0, 0), size=(300, 92), pos=(18, 16), pivot=(0, 0)),
+                                        image([0, 0, 0, 0.38], raycast=False)]),
+        obj("Health", components=[rect((0, 0), size=(280, 40), pos=(32, 20), pivot=(0, 0)),
+                                  text("Health : 100", 28, "MiddleLeft", (1, 1, 1, 1), bold=True)]),
+        obj("Armor", components=[rect((0, 0), size=(280, 40), pos=(32, 60), pivot=(0, 0)),
+                                 text("Armor  : 100", 28, "MiddleLeft", (0.62, 0.82, 1, 1), bold=True)]),
+        obj("Ammo panel", components=[rect((1, 0), size=(220, 56), pos=(-18, 92), pivot=(1, 0)),
+                                      image([0, 0, 0, 0.38], raycast=False)]),
+        obj("Ammo", components=[rect((1, 0), size=(200, 56), pos=(-28, 92), pivot=(1, 0)),
+                                text("", 34, "MiddleRight", (1, 0.9, 0.6, 1), bold=True)]),
+        obj("Kill", components=[rect((0.5, 0), size=(520, 44), pos=(0, 18), pivot=(0.5, 0)),
+                                text("", 30, "MiddleCenter", (1, 1, 1, 1), bold=True)]),
+        obj("Crosshair", components=[rect((0.5, 0.5), size=(0, 0))], children=[
+            obj("Left", components=[rect((0.5, 0.5), size=(12, 2), pos=(-11, 0)), image([1, 1, 1, 0.85], False)]),
+            obj("Right", components=[rect((0.5, 0.5), size=(12, 2), pos=(11, 0)), image([1, 1, 1, 0.85], False)]),
+            obj("Up", components=[rect((0.5, 0.5), size=(2, 12), pos=(0, -11)), image([1, 1, 1, 0.85], False)]),
+            obj("Down", components=[rect((0.5, 0.5), size=(2, 12), pos=(0, 11)), image([1, 1, 1, 0.85], False)]),
+            obj("Dot", components=[rect((0.5, 0.5), size=(2, 2)), image([1, 0.3, 0.2, 1], False)]),
+        ]),
+    ])
+    touch = obj("Touch controls", components=[fill()], children=[
+        obj("Joystick", components=[rect((0, 0.4), (0.42, 1), (0, 0)),
+                                    {"type": "TouchJoystick", "controlName": "Joystick", "radius": 80}]),
+        obj("FreeLookTouchPad", components=[rect((0.42, 0), (1, 1), (0, 0)),
+                                            {"type": "TouchPad", "controlName": "FreeLookTouchPad"}]),
+        obj("Shoot", components=[rect((1, 1), size=(170, 170), pos=(-120, -150)),
+                                 {"type": "TouchButton", "controlName": "Shoot", "label": "FIRE"}]),
+        obj("Aim", components=[rect((1, 1), size=(104, 104), pos=(-290, -110)),
+                               {"type": "TouchButton", "controlName": "Aim", "buttonName": "Aim", "label": "AIM"}]),
+        obj("Grenade", components=[rect((1, 1), size=(96, 96), pos=(-110, -330)),
+                                   {"type": "TouchButton", "controlName": "Grenade", "buttonName": "ThrowGrenade",
+                                    "label": "GREN"}]),
+        button("Switch weapon", "SWAP", P, "zmena", rect((1, 1), size=(120, 52), pos=(-300, -240)),
+               color=[1, 1, 1, 0.2], size=22),
+        # Escape pauses on a keyboard; with the pointer held by the look, only touch needs the button.
+        button("Pause button", "II", P, "pause", rect((1, 0), size=(64, 64), pos=(-18, 16), pivot=(1, 0)),
+               color=[0.1, 0.1, 0.09, 0.7], size=28),
+    ])
+    pause_panel = obj("Pause panel", active=False, components=[fill()], children=[
+        obj("Dim", components=[fill(), image([0, 0, 0, 0.55])]),
+        obj("Panel", components=[rect((0.5, 0.5), size=(480, 470)), image(PANEL)], children=[
+            obj("Accent", components=[rect((0, 0), (1, 0), (0, 6), pivot=(0.5, 0)), image(ACCENT)]),
+            obj("Title", components=[rect((0.5, 0.5), size=(440, 70), pos=(0, -170)),
+                                     text("PAUSED", 54, bold=True, color=ACCENT)]),
+            column_button("Resume", "Resume", P, "pause", 0, color=ACCENT, y0=-80),
+            column_button("Options", "Options", P, "options", 1, y0=-80),
+            column_button("Restart", "Restart", P, "restart", 2, y0=-80),
+            column_button("Menu", "Main menu", P, "menu", 3, y0=-80),
+        ]),
+    ])
+
+    def slider_row(name, caption, row, low, high, operation, value):
+        y = -110 + row * 96
+        return obj(name, components=[rect((0.5, 0.5), size=(520, 80), pos=(0, y))], children=[
+            obj("Caption", components=[rect((0, 0), (1, 0), (0, 34), pivot=(0.5, 0)),
+                                       text(caption, 24, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
+            obj("Slider", components=[rect((0, 1), (1, 1), (0, 30), pivot=(0.5, 1)),
+                                      {"type": "Slider", "minValue": low, "maxValue": high, "value": value,
+                                       "color": [0.25, 0.26, 0.23, 1], "fillColor": ACCENT,
+                                       "target": P, "operation": operation}]),
+        ])
+
+    options = obj("Options page", active=False, components=[fill()], children=[
+        obj("Dim", components=[fill(), image([0, 0, 0, 0.55])]),
+        obj("Panel", components=[rect((0.5, 0.5), size=(620, 600)), image(PANEL)], children=[
+            obj("Accent", components=[rect((0, 0), (1, 0), (0, 6), pivot=(0.5, 0)), image(ACCENT)]),
+            obj("Title", components=[rect((0.5, 0.5), size=(560, 64), pos=(0, -240)),
+                                     text("OPTIONS", 46, bold=True, color=ACCENT)]),
+            # Sensitivity 60 is the first-run value; the ranges keep every setting usable (never 0).
+            slider_row("Look vertical", "Look up / down", 0, 10, 150, "sliderY", 60),
+            slider_row("Look horizontal", "Look left / right", 1, 10, 150, "sliderX", 60),
+            slider_row("Volume", "Volume", 2, 0, 1, "audioss", 1),
+            obj("Look pad", components=[rect((0.5, 0.5), size=(520, 44), pos=(0, 150))], children=[
+                obj("Caption", components=[rect((0, 0.5), size=(240, 44), pivot=(0, 0.5)),
+                                           text("Swipe-in look", 22, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
+                button("On", "On", P, "TouchPadSwipe", rect((1, 0.5), size=(120, 44), pos=(-130, 0), pivot=(1, 0.5)),
+                       argument=True, size=22),
+                button("Off", "Off", P, "TouchPadSwipe", rect((1, 0.5), size=(120, 44), pivot=(1, 0.5)),
+                       argument=False, size=22),
+            ]),
+            obj("Fire button", components=[rect((0.5, 0.5), size=(520, 44), pos=(0, 202))], children=[
+                obj("Caption", components=[rect((0, 0.5), size=(240, 44), pivot=(0, 0.5)),
+                                           text("Fire button", 22, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
+                button("Show", "Show", P, "noFire", rect((1, 0.5), size=(120, 44), pos=(-130, 0), pivot=(1, 0.5)),
+                       size=22),
+                button("Hide", "Hide", P, "fire", rect((1, 0.5), size=(120, 44), pivot=(1, 0.5)), size=22),
+            ]),
+            button("Back", "Back", P, "optionsBack", rect((0.5, 1), size=(260, 56), pos=(0, -44)),
+                   color=ACCENT),
+        ]),
+    ])
+    complete = obj("Level complete", active=False, components=[fill()], children=[
+        obj("Dim", components=[fill(), image([0, 0, 0, 0.5])]),
+        obj("Panel", components=[rect((0.5, 0.5), size=(560, 360)), image(PANEL)], children=[
+            obj("Accent", components=[rect((0, 0), (1, 0), (0, 6), pivot=(0.5, 0)), image([0.3, 0.75, 0.3, 1])]),
+            obj("Title", components=[rect((0.5, 0.5), size=(520, 70), pos=(0, -110)),
+                                     text("LEVEL COMPLETE", 46, bold=True, color=(0.45, 0.85, 0.4, 1))]),
+            obj("Reward", components=[rect((0.5, 0.5), size=(520, 50), pos=(0, -30)),
+                                      text("", 32, color=(1, 0.85, 0.35, 1))]),
+            button("Next level", "Next level", P, "nextLevel", rect((0.5, 0.5), size=(240, 60), pos=(-130, 80)),
+                   color=[0.3, 0.6, 0.28, 1]),
+            button("Menu", "Main menu", P, "menu", rect((0.5, 0.5), size=(240, 60), pos=(130, 80))),
+        ]),
+    ])
+    defeat = obj("Defeat panel", active=False, components=[fill()], children=[
+        obj("Dim", components=[fill(), image([0.2, 0, 0, 0.5])]),
+        obj("Panel", components=[rect((0.5, 0.5), size=(520, 330)), image(PANEL)], children=[
+            obj("Accent", components=[rect((0, 0), (1, 0), (0, 6), pivot=(0.5, 0)), image(ACCENT)]),
+            obj("Title", components=[rect((0.5, 0.5), size=(480, 80), pos=(0, -90)),
+                                     text("YOU DIED", 60, bold=True, color=ACCENT)]),
+            obj("Subtitle", components=[rect((0.5, 0.5), size=(480, 40), pos=(0, -30)),
+                                        text("The spiders got you.", 26, color=(0.85, 0.85, 0.8, 1))]),
+            button("Restart", "Restart", "", "restart", rect((0.5, 0.5), size=(220, 60), pos=(-120, 70)),
+                   color=ACCENT),
+            button("Menu", "Main menu", "", "menu", rect((0.5, 0.5), size=(220, 60), pos=(120, 70))),
+        ]),
+    ])
+    hint = obj("Hint", active=False, components=[rect((0.5, 0.3), size=(900, 60)),
+                                                 text("Kill all the spiders!", 40, bold=True, color=ACCENT)])
+    help_text = obj("Controls help", components=[rect((0.5, 1), size=(1100, 30), pos=(0, -16), pivot=(0.5, 1))],
+                    children=[
+        obj("Desktop", components=[fill(), text(
+            "WASD move   mouse look   left button fire   right button aim   Q or wheel switch   "
+            "G grenade   Esc pause", 17, color=(1, 1, 1, 0.55))]),
+        obj("Touch", active=False, components=[fill(), text(
+            "left side: move   right side: look   FIRE shoots   AIM aims   SWAP switches   GREN throws",
+            17, color=(1, 1, 1, 0.55))])])
+    pain = obj("Pain", components=[fill(), {"type": "RawImage", "color": [0.55, 0.0, 0.0, 1],
+                                            "raycastTarget": False}])
+    return obj("HUD", layer="UI", components=[
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+        {"type": "TouchUi", "touchObjects": ["HUD/Touch controls/Switch weapon", "HUD/Touch controls/Pause button",
+                          "HUD/Controls help/Touch"],
+         "pointerObjects": ["HUD/Controls help/Desktop"]}],
+               children=[pain, readouts, help_text, hint, touch, pause_panel, options, complete, defeat])
+
+
+def player_rig():
+    H = "HUD/"
+    camera = obj("Main Camera", position=(0, 0.75, 0), tag="MainCamera", components=[
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 65,
+         # Everything but the weapons (their own camera draws them over the world) and the UI.
+         "cullingMask": (0xFFFFFFFF & ~(1 << 10) & ~(1 << 5))},
+        {"type": "AudioListener"},
+        {"type": "camerarotate"},
+    ])
+    if os.path.exists(os.path.join(ROOT, "templates/weapons/weapon_rig.json")):
+        camera["children"] = [{"template": "templates/weapons/weapon_rig.json"}]
+    player = obj("Player", position=(0, 1.08, 0), tag="Player", layer="Player", components=[
+        {"type": "CharacterController", "radius": 0.45, "height": 2, "stepOffset": 0.3, "slopeLimit": 45},
+        {"type": "playercontroller",
+         "mycamera": "Player/Main Camera", "recoilCamera": "Player/Main Camera", "Kamera": "Player/Main Camera",
+         "playermesh": "Player/Body", "playermeshNormalPosition": [0, 0, 0],
+         "playermeshForwardPosition": [0, 0, 0.25], "camerahighposition": 0.75,
+         "healthtext": H + "Readouts/Health", "ARMORtext": H + "Readouts/Armor",
+         "painflashtexture": H + "Pain", "myAudioSource": "Player",
+         "hurtsounds": ["sounds/hurt_1.json", "sounds/hurt_2.json", "sounds/hurt_3.json"],
+         "Deadplayer": "templates/player/dead_player.json",
+         "slidery": [H + "Options page/Panel/Look vertical/Slider", H + "Options page/Panel/Look horizontal/Slider",
+                     H + "Options page/Panel/Volume/Slider"],
+         "pauseObj": [H + "Pause panel", H + "Options page"],
+         "pauzeObj": [H + "Pause panel", H + "Readouts", H + "Touch controls", H + "Level complete",
+                      H + "Controls help", H + "Hint"]},
+        {"type": "playerrotate"},
+        {"type": "weaponselector", "Weapons": weapon_list(), "numWeapons": 2,
+         "switchsound": "sounds/weapon_switch.json", "myaudioSource": "Player", "ammotext": H + "Readouts/Ammo"},
+        {"type": "AimHold"},
+        {"type": "AudioSource", "playOnAwake": False, "volume": 0.9},
+    ], children=[obj("Body"), camera])
+    return {"object": obj("Player rig", components=[
+                {"type": "GameOver", "prohra": H + "Defeat panel", "joystick": H + "Touch controls/Joystick"}],
+                children=[player, hud()])}
+
+
+def dead_player():
+    return {"object": obj("Dead player", components=[], children=[
+                obj("Dead camera", position=(0, -0.78, 0), rotation=(-12, 0, 72), tag="MainCamera", components=[
+                    {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 65,
+                     "cullingMask": (0xFFFFFFFF & ~(1 << 10) & ~(1 << 5))},
+                    {"type": "AudioListener"}])])}
+
+
+def pickup(name, kind, mesh_path, sound):
+    return {"object": obj(name, layer="Triggers", components=[
+                box((1.2, 1.0, 1.2), (0, 0.5, 0), trigger=True),
+                {"type": "AudioSource", "clip": sound, "playOnAwake": False, "spatialBlend": 0.6, "minDistance": 3},
+                {"type": kind}],
+                children=[obj("Crate", components=[mesh(mesh_path, "materials/painted.json")])])}
+
+
+# ---------------------------------------------------------------- the level
+def ground():
+    return [
+        obj("Ground", tag="concrete", layer="Ground", components=[
+            mesh("meshes/ground/hills.json", "materials/terrain.json", shadows=False),
+            # The flat play area is the ground to stand on; the hills beyond its fence are scenery.
+            box((320, 1, 320), (0, -0.5, 0)),
+            # The flat play area; the hills around it are scenery.
+            {"type": "NavMeshSource", "shape": "Box", "center": [0, -0.25, 0], "size": [92, 0.5, 92]}]),
+        obj("Fence", children=[
+            obj(f"Fence {side}", position=p, components=[box(size, (0, 4, 0))])
+            for side, p, size in [("north", (0, 0, 47), (96, 8, 1)), ("south", (0, 0, -47), (96, 8, 1)),
+                                  ("east", (47, 0, 0), (1, 8, 96)), ("west", (-47, 0, 0), (1, 8, 96))]]),
+        obj("Road", position=(-10, 0, 0), components=[mesh("meshes/ground/road.json", "materials/asphalt.json",
+                                                           shadows=False)]),
+    ]
+
+
+def house(name, path, position, yaw, size, center_z=0.0):
+    return obj(name, position=position, rotation=(0, yaw, 0), tag="concrete", components=[
+        mesh(path, "materials/house_plaster.json"),
+        box(size, (0, size[1] / 2, center_z)),
+        obstacle(size, (0, size[1] / 2, center_z))])
+
+
+def car(name, path, material, position, yaw, size):
+    return obj(name, position=position, rotation=(0, yaw, 0), tag="metal", components=[
+        mesh(path, material), box(size, (0, size[1] / 2, 0)), obstacle(size, (0, size[1] / 2, 0))])
+
+
+BUNKER = (10, 3.7, -12)  # top middle; 10 wide (x 5..15), 8 deep (z -16..-8), 3.7 high
+
+
+def bunker():
+    # The flat ground slab scaled into a concrete block: its 200 x 0.5 x 200 box becomes 10 x 3.7 x 8.
+    return obj("Bunker", position=BUNKER, scale=[0.05, 7.4, 0.04], tag="concrete", components=[
+        mesh("meshes/ground/ground.json", "materials/concrete.json"),
+        box((200, 0.5, 200), (0, -0.25, 0)),
+        obstacle((200, 0.5, 200), (0, -0.25, 0))])
+
+
+def ladders():
+    # A climb zone ends 0.15 below the roof (3.7): the climb ends with a step onto it. Its forward axis
+    # points out of the climbing face, toward the climber; the line runs 0.6 in front of the rungs.
+    east = obj("Ladder east", position=(15.06, 0, -12), rotation=(0, 90, 0), components=[
+        mesh("meshes/ladders/ladder.json", "materials/painted.json")], children=[
+        obj("Climb zone", position=(0, 1.775, 0.7), layer="Triggers", components=[
+            box((1.6, 3.55, 1.4), trigger=True),
+            {"type": "Ladder", "ladderTop": "Ladder east/Top", "ladderBottom": "Ladder east/Bottom"}]),
+        obj("Bottom", position=(0, 0, 0.6)),
+        obj("Top", position=(0, 4.0, 0.6)),
+    ])
+    south = obj("Ladder south", position=(8, 0, -17.45), components=[
+        mesh("meshes/ladders/ladder_slanted.json", "materials/painted.json")], children=[
+        obj("Climb zone", position=(0, 1.775, -0.35), rotation=(0, 180, 0), layer="Triggers", components=[
+            box((1.6, 3.55, 2.6), trigger=True),
+            {"type": "Ladder", "ladderTop": "Ladder south/Top", "ladderBottom": "Ladder south/Bottom"}]),
+        obj("Bottom", position=(0, 0.2, -0.75)),
+        obj("Top", position=(0, 3.9, 0.65)),
+    ])
+    return [east, south]
+
+
+def targets():
+    """The shooting range: one target for each surface of hit-scan fire, left to right."""
+    z = 16
+    out = []
+    slab = "meshes/ground/ground.json"  # a 200 x 0.5 x 200 slab, scaled to boards and panes
+    specs = [
+        ("concrete", obj("Concrete wall", scale=[0.009, 4.4, 0.0015], position=(0, 2.2, 0), components=[
+            mesh(slab, "materials/concrete.json"), box((200, 0.5, 200), (0, -0.25, 0))])),
+        ("nodecal", obj("Painted board", scale=[0.009, 4.0, 0.0008], position=(0, 2.0, 0), components=[
+            mesh(slab, "materials/painted.json", color=[0.95, 0.8, 0.2, 1]), box((200, 0.5, 200), (0, -0.25, 0))])),
+        ("metal", obj("Steel drums", components=[mesh("meshes/props/barrel.json", "materials/painted.json"),
+                                                 box((0.62, 0.89, 0.62), (0, 0.445, 0))], children=[
+            obj("Top drum", position=(0, 0.89, 0), rotation=(0, 40, 0),
+                components=[mesh("meshes/props/barrel.json", "materials/painted.json")])])),
+        ("wood", obj("Plank target", components=[mesh("meshes/props/wooden_crate.json", "materials/wood_planks.json"),
+                                                 box((1, 1, 1), (0, 0.5, 0))], children=[
+            obj("Upper crate", position=(0.1, 1, 0), rotation=(0, 15, 0),
+                components=[mesh("meshes/props/wooden_crate.json", "materials/wood_planks.json")])])),
+        ("exploze", obj("Fuel drum", components=[
+            mesh("meshes/props/barrel.json", "materials/painted.json", color=[1, 0.35, 0.25, 1]),
+            box((0.62, 0.89, 0.62), (0, 0.445, 0))])),
+        ("water", obj("Water tank", scale=[0.0075, 2.4, 0.005], position=(0, 1.2, 0), components=[
+            mesh(slab, "materials/glass.json", color=[0.3, 0.55, 1, 1]), box((200, 0.5, 200), (0, -0.25, 0))])),
+        ("glass", obj("Glass pane", scale=[0.0075, 4.0, 0.0004], position=(0, 2.0, 0), components=[
+            mesh(slab, "materials/glass.json"), box((200, 0.5, 200), (0, -0.25, 0))])),
+        ("flesh", obj("Carcass", position=(0, 0.4, 0), rotation=(0, 180, 0), components=[
+            mesh("meshes/spider/body.json", "materials/spider_brown.json"),
+            box((0.9, 0.8, 1.6), (0, 0.15, -0.45))])),
+        ("Rigid", obj("Loose crate", components=[
+            mesh("meshes/props/wooden_crate.json", "materials/wood_planks.json", color=[0.8, 0.85, 1, 1]),
+            box((1, 1, 1), (0, 0.5, 0)), {"type": "RigidBody", "mass": 15}])),
+        ("dino", obj("Spider dummy", position=(0, 0.45, 0), rotation=(0, 180, 0), components=[
+            mesh("meshes/spider/body.json", "materials/spider_black.json"),
+            box((0.9, 0.8, 1.6), (0, 0.15, -0.45))], children=[
+            obj("Head", position=(0, 0.1, 0.3), components=[mesh("meshes/spider/head.json", "materials/spider_black.json")],
+                children=[obj("Eyes", components=[mesh("meshes/spider/eyes.json", "materials/spider_eyes.json")])])])),
+    ]
+    for i, (tag, target) in enumerate(specs):
+        x = -4 + i * 2.2
+        target["tag"] = tag
+        target["layer"] = "Props"
+        holder = obj(f"Target {tag}", position=(x, 0, z), children=[target])
+        out.append(holder)
+    # A low wall behind the range catches what misses.
+    out.append(obj("Range backstop", position=(6, 3, z + 3), scale=[0.14, 12, 0.004], tag="concrete", components=[
+        mesh(slab, "materials/concrete.json"), box((200, 0.5, 200), (0, -0.25, 0)),
+        obstacle((200, 0.5, 200), (0, -0.25, 0))]))
+    return [obj("Shooting range", children=out)]
+
+
+def crates():
+    out = []
+    stack = [(-3, 0, -10, 0), (-1.9, 0, -10.2, 12), (-2.5, 1, -10.1, 35), (-3.2, 0, -11.2, 5), (1.5, 0, -11, 20)]
+    for i, (x, y, z, yaw) in enumerate(stack):
+        out.append(obj(f"Crate {i + 1}", position=(x, y, z), rotation=(0, yaw, 0), tag="wood", layer="Props", components=[
+            mesh("meshes/props/wooden_crate.json", "materials/wood_planks.json"),
+            box((1, 1, 1), (0, 0.5, 0)), {"type": "RigidBody", "mass": 20}]))
+    drums = [(2.6, -12.3), (3.2, -11.6), (-5.5, 8.5)]
+    for i, (x, z) in enumerate(drums):
+        out.append(obj(f"Drum {i + 1}", position=(x, 0, z), tag="metal", layer="Props", components=[
+            mesh("meshes/props/barrel.json", "materials/painted.json", color=[0.35, 0.45, 0.6, 1]),
+            box((0.62, 0.89, 0.62), (0, 0.445, 0)), {"type": "RigidBody", "mass": 30}]))
+    # On the bunker's roof: cover and the armour that rewards the climb.
+    for i, (x, z) in enumerate([(7, -10), (13, -14.5)]):
+        out.append(obj(f"Roof crate {i + 1}", position=(x, 3.7, z), rotation=(0, 20 * i, 0), tag="wood", layer="Props",
+                       components=[mesh("meshes/props/wooden_crate.json", "materials/wood_planks.json"),
+                                   box((1, 1, 1), (0, 0.5, 0)), {"type": "RigidBody", "mass": 20}]))
+    return [obj("Loose props", children=out)]
+
+
+def nature():
+    out = []
+    trees = [(-38, -20, "pine"), (-34, -32, "round"), (-20, -38, "pine"), (-6, -40, "pine"), (10, -38, "round"),
+             (24, -34, "pine"), (34, -24, "round"), (38, -8, "pine"), (40, 8, "pine"), (36, 22, "round"),
+             (26, 34, "pine"), (12, 38, "round"), (-2, 40, "pine"), (-16, 36, "round"), (-30, 30, "pine"),
+             (-38, 16, "round"), (-40, 0, "pine"), (30, -14, "pine"), (-30, -8, "round"), (18, 26, "pine")]
+    for i, (x, z, kind) in enumerate(trees):
+        yaw = (i * 47) % 360
+        out.append(obj(f"Tree {i + 1}", position=(x, 0, z), rotation=(0, yaw, 0), tag="wood", components=[
+            mesh(f"meshes/nature/tree_{kind}.json"),
+            {"type": "CapsuleCollider", "center": [0, 2, 0], "radius": 0.35, "height": 4},
+            obstacle((0.8, 4, 0.8), (0, 2, 0))]))
+    rocks = [(-32, -26), (32, 28), (28, -30), (-12, 30)]
+    for i, (x, z) in enumerate(rocks):
+        out.append(obj(f"Boulders {i + 1}", position=(x, 0, z), rotation=(0, i * 70, 0), tag="concrete", components=[
+            mesh("meshes/nature/rock_large.json", "materials/rock.json"),
+            box((4.2, 2.1, 3), (0.2, 1.05, 0.2)), obstacle((4.2, 2.1, 3), (0.2, 1.05, 0.2))]))
+    for i, (x, z) in enumerate([(-4, -18), (18, -20), (-8, 22), (28, 0), (20, 12)]):
+        out.append(obj(f"Rock {i + 1}", position=(x, 0, z), rotation=(0, i * 55, 0), tag="concrete", components=[
+            mesh("meshes/nature/rock_small.json", "materials/rock.json"), box((1.2, 0.6, 1), (0.1, 0.3, 0))]))
+    for i, (x, z) in enumerate([(-16, -4), (-16, 10), (3, -20), (16, -6), (-2, 26), (22, -12), (-26, -24)]):
+        out.append(obj(f"Bush {i + 1}", position=(x, 0, z), rotation=(0, i * 80, 0),
+                       components=[mesh("meshes/nature/bush.json", "materials/foliage.json")]))
+    return [obj("Nature", children=out)]
+
+
+def pickups():
+    out = []
+    for i, p in enumerate([(8, 0, -23.5), (-4, 0, 6), (20, 0, -26)]):
+        out.append({"name": f"Health box {i + 1}", "template": "templates/pickups/health_box.json", "position": r(p)})
+    for i, p in enumerate([(10, 3.7, -12), (-16, 0, 14)]):
+        out.append({"name": f"Armour box {i + 1}", "template": "templates/pickups/armour_box.json", "position": r(p)})
+    for i, p in enumerate([(-1.5, 0, -14), (16, 0, 4), (-12, 0, -20)]):
+        out.append({"name": f"Ammo box {i + 1}", "template": "templates/pickups/ammo_box.json", "position": r(p)})
+    return [obj("Boxes", children=out)]
+
+
+def level():
+    objects = [
+        obj("Environment", components=[{
+            "type": "RenderSettings", "sunDirection": r([-0.5, -0.7, 0.45]), "sunColor": [1, 0.93, 0.8],
+            "sunIntensity": 1.2, "ambientSky": [0.52, 0.6, 0.72], "ambientGround": [0.36, 0.33, 0.28],
+            "fogColor": [0.72, 0.78, 0.84], "fogStart": 22, "fogEnd": 64, "skyColor": [0.32, 0.52, 0.82],
+            "shadowDistance": 50}]),
+    ]
+    objects += ground()
+    objects += [
+        house("House large", "meshes/buildings/house_large.json", (-23, 0, 4), 90, (12.4, 11.7, 9.4)),
+        house("House medium", "meshes/buildings/house_medium.json", (-22, 0, -17), 90, (9, 8.9, 6.9)),
+        house("House small", "meshes/buildings/house_small.json", (25, 0, 12), -90, (7, 5.4, 5.9)),
+        house("Shed", "meshes/buildings/shed.json", (25, 0, -3), -90, (3.6, 3.3, 3.6)),
+        car("Sedan red", "meshes/vehicles/car_sedan.json", "materials/car_red.json", (-8, 0, 3), 4, (2.16, 1.58, 4.6)),
+        car("Van white", "meshes/vehicles/car_van.json", "materials/car_white.json", (-12, 0, -9), 178,
+            (1.98, 2.11, 4.84)),
+        car("Sedan blue", "meshes/vehicles/car_sedan.json", "materials/car_blue.json", (3, 0, 5), 28, (2.16, 1.58, 4.6)),
+        car("Sedan yellow", "meshes/vehicles/car_sedan.json", "materials/car_yellow.json", (18, 0, -24), 96,
+            (2.16, 1.58, 4.6)),
+        bunker(),
+    ]
+    objects += ladders() + targets() + crates() + nature() + pickups()
+    objects.append({"name": "Player rig", "template": "templates/player/player_rig.json", "position": [0, 0, -26]})
+    return {"scene": "Hra", "objects": objects}
+
+
+if __name__ == "__main__":
+    write("templates/pickups/health_box.json",
+          pickup("Health box", "HPScript", "meshes/props/crate_health.json", "sounds/pickup_health.json"))
+    write("templates/pickups/armour_box.json",
+          pickup("Armour box", "ARScript", "meshes/props/crate_armor.json", "sounds/pickup_armour.json"))
+    write("templates/pickups/ammo_box.json",
+          pickup("Ammo box", "Ammo", "meshes/props/crate_ammo.json", "sounds/pickup_ammo.json"))
+    write("templates/player/dead_player.json", dead_player())
+    write("templates/player/player_rig.json", player_rig())
+    write("scenes/Hra.json", level())
