@@ -361,18 +361,6 @@ def ground():
     ]
 
 
-def house(name, path, position, yaw, size, center_z=0.0):
-    return obj(name, position=position, rotation=(0, yaw, 0), tag="concrete", components=[
-        mesh(path, "materials/house_plaster.json"),
-        box(size, (0, size[1] / 2, center_z)),
-        obstacle(size, (0, size[1] / 2, center_z))])
-
-
-def car(name, path, material, position, yaw, size):
-    return obj(name, position=position, rotation=(0, yaw, 0), tag="metal", components=[
-        mesh(path, material), box(size, (0, size[1] / 2, 0)), obstacle(size, (0, size[1] / 2, 0))])
-
-
 BUNKER = (10, 3.7, -12)  # top middle; 10 wide (x 5..15), 8 deep (z -16..-8), 3.7 high
 
 
@@ -510,7 +498,12 @@ def pickups():
         out.append({"name": f"Armour box {i + 1}", "template": "templates/pickups/armour_box.json", "position": r(p)})
     for i, p in enumerate([(-1.5, 0, -14), (16, 0, 4), (-12, 0, -20)]):
         out.append({"name": f"Ammo box {i + 1}", "template": "templates/pickups/ammo_box.json", "position": r(p)})
-    return [obj("Boxes", children=out)]
+    # Each box is a root object of its own: taking one removes its whole tree.
+    return out
+
+
+def destructible(name, template, position, yaw):
+    return {"name": name, "template": template, "position": r(position), "rotation": [0, yaw, 0]}
 
 
 def level():
@@ -523,16 +516,14 @@ def level():
     ]
     objects += ground()
     objects += [
-        house("House large", "meshes/buildings/house_large.json", (-23, 0, 4), 90, (12.4, 11.7, 9.4)),
-        house("House medium", "meshes/buildings/house_medium.json", (-22, 0, -17), 90, (9, 8.9, 6.9)),
-        house("House small", "meshes/buildings/house_small.json", (25, 0, 12), -90, (7, 5.4, 5.9)),
-        house("Shed", "meshes/buildings/shed.json", (25, 0, -3), -90, (3.6, 3.3, 3.6)),
-        car("Sedan red", "meshes/vehicles/car_sedan.json", "materials/car_red.json", (-8, 0, 3), 4, (2.16, 1.58, 4.6)),
-        car("Van white", "meshes/vehicles/car_van.json", "materials/car_white.json", (-12, 0, -9), 178,
-            (1.98, 2.11, 4.84)),
-        car("Sedan blue", "meshes/vehicles/car_sedan.json", "materials/car_blue.json", (3, 0, 5), 28, (2.16, 1.58, 4.6)),
-        car("Sedan yellow", "meshes/vehicles/car_sedan.json", "materials/car_yellow.json", (18, 0, -24), 96,
-            (2.16, 1.58, 4.6)),
+        destructible("House large", "templates/destruction/house_large.json", (-23, 0, 4), 90),
+        destructible("House medium", "templates/destruction/house_medium.json", (-22, 0, -17), 90),
+        destructible("House small", "templates/destruction/house_small.json", (25, 0, 12), -90),
+        destructible("Shed", "templates/destruction/house_shed.json", (25, 0, -3), -90),
+        destructible("Sedan red", "templates/destruction/car_sedan_red.json", (-8, 0, 3), 4),
+        destructible("Van white", "templates/destruction/car_van_white.json", (-12, 0, -9), 178),
+        destructible("Sedan blue", "templates/destruction/car_sedan_blue.json", (3, 0, 5), 28),
+        destructible("Sedan yellow", "templates/destruction/car_sedan_yellow.json", (18, 0, -24), 96),
         bunker(),
     ]
     objects += ladders() + targets() + crates() + nature() + pickups()
