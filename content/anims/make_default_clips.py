@@ -241,8 +241,8 @@ def write(name, data):
 
 def main():
     write("spider.json", spider())
-    for name, spec in GUNS.items():
-        write(f"{name}.json", gun(**spec))
+    for name, params in GUNS.items():
+        write(f"{name}.json", gun(**params))
     write("grenade_thrower.json", grenade_thrower())
     write("shop_item.json", shop_item())
 

@@ -17,11 +17,11 @@ struct GltfTest : ::testing::Test {
 };
 
 TEST_F(GltfTest, TextAndBinaryGiveTheSameMirroredTriangle) {
-    const GltfSpec spec;
-    EXPECT_FALSE(isBinaryGltf(gltfText(spec)));
-    EXPECT_TRUE(isBinaryGltf(glbBytes(spec)));
-    const auto text = load(gltfText(spec));
-    const auto binary = load(glbBytes(spec));
+    const GltfSpec gltf;
+    EXPECT_FALSE(isBinaryGltf(gltfText(gltf)));
+    EXPECT_TRUE(isBinaryGltf(glbBytes(gltf)));
+    const auto text = load(gltfText(gltf));
+    const auto binary = load(glbBytes(gltf));
     ASSERT_TRUE(text);
     ASSERT_TRUE(binary);
     EXPECT_EQ(text->positions, binary->positions);
@@ -41,10 +41,10 @@ TEST_F(GltfTest, TextAndBinaryGiveTheSameMirroredTriangle) {
 }
 
 TEST_F(GltfTest, ChildNodesAreFlattenedWithTheirTransforms) {
-    GltfSpec spec;
-    spec.node0Children = {1};
-    spec.extraNodes = nlohmann::json::array({{{"mesh", 0}, {"translation", {0, 5, 0}}}});
-    const auto mesh = load(gltfText(spec));
+    GltfSpec gltf;
+    gltf.node0Children = {1};
+    gltf.extraNodes = nlohmann::json::array({{{"mesh", 0}, {"translation", {0, 5, 0}}}});
+    const auto mesh = load(gltfText(gltf));
     ASSERT_TRUE(mesh);
     EXPECT_EQ(mesh->triangleCount(), 2u);
     EXPECT_EQ(computeBounds(*mesh), (Bounds{{-3, 0, 0}, {-2, 6, 0}}))
@@ -60,9 +60,9 @@ struct BadGltf {
 class BadGltfFiles : public GltfTest, public ::testing::WithParamInterface<BadGltf> {};
 
 TEST_P(BadGltfFiles, AreRefusedWithAReason) {
-    const auto spec = GetParam().make();
-    EXPECT_FALSE(load(gltfText(spec)));
-    EXPECT_FALSE(load(glbBytes(spec)));
+    const auto gltf = GetParam().make();
+    EXPECT_FALSE(load(gltfText(gltf)));
+    EXPECT_FALSE(load(glbBytes(gltf)));
     EXPECT_EQ(capture.count(LogLevel::Error, std::string("MESH: meshes/t.gltf: ") + GetParam().message), 2u)
         << (capture.lines().empty() ? std::string("nothing logged") : capture.lines().back().text);
 }

@@ -63,10 +63,10 @@ TEST_F(MeshLibraryTest, BadMeshesBecomeTheMagentaBoxAndAreReportedOnce) {
 }
 
 TEST_F(MeshLibraryTest, PicksTheReaderByContentNotByName) {
-    GltfSpec spec;
-    spec.translation = {0, 0, 0};
-    write("meshes/binary_named_gltf.gltf", glbBytes(spec));
-    write("meshes/text.json", gltfText(spec));
+    GltfSpec gltf;
+    gltf.translation = {0, 0, 0};
+    write("meshes/binary_named_gltf.gltf", glbBytes(gltf));
+    write("meshes/text.json", gltfText(gltf));
     const auto binary = library.load("meshes/binary_named_gltf.gltf");
     const auto text = library.load("meshes/text.json");
     EXPECT_FALSE(binary->fallback);
@@ -75,9 +75,9 @@ TEST_F(MeshLibraryTest, PicksTheReaderByContentNotByName) {
 }
 
 TEST_F(MeshLibraryTest, RecipesIncludeOtherRecipesAndGltf) {
-    GltfSpec spec;
-    spec.translation = {0, 0, 0};
-    write("meshes/tri.glb", glbBytes(spec));
+    GltfSpec gltf;
+    gltf.translation = {0, 0, 0};
+    write("meshes/tri.glb", glbBytes(gltf));
     write("meshes/wheel.json", R"({ "parts": [ { "shape": "cylinder", "radius": 0.5, "height": 0.2 } ] })");
     write("meshes/cart.json", R"({ "parts": [
         { "shape": "recipe", "path": "meshes/wheel.json", "position": [-1, 0, 0] },

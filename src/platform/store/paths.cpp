@@ -6,7 +6,7 @@ namespace pavouk {
 namespace {
 
 std::filesystem::path xdgDir(const char* variable, const char* homeRelative) {
-    // The XDG spec says relative paths in these variables are invalid and to be ignored.
+    // The XDG base-directory rules say relative paths in these variables are invalid and to be ignored.
     if (const char* value = std::getenv(variable); value && *value) {
         std::filesystem::path dir(value);
         if (dir.is_absolute()) return dir / "pavouk";
