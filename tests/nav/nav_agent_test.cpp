@@ -166,7 +166,7 @@ TEST(NavAgent, RotationFollowsTheMotionOnlyWhenAsked) {
         bool turns;
     };
     for (const Case c : {Case{true, 720, true}, Case{false, 720, false}, Case{true, 0, false}}) {
-        SCOPED_TRACE(testing::Message() << c.updateRotation << " " << c.angularSpeed);
+        SCOPED_TRACE(::testing::Message() << c.updateRotation << " " << c.angularSpeed);
         NavWorld w;
         NavMeshAgent& a = w.agent(Vec3(-6, 0, -6), [&](NavMeshAgent& a) {
             a.updateRotation = c.updateRotation;

@@ -6,6 +6,7 @@
 //   linked isle  6 × 6 m platform at z 13..19, reached only by the link (0, 0, 9.8) → (0, 0, 13.2)
 //   far isle     6 × 6 m platform at x 27..33, reached by nothing
 
+#include "scratch_dir.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -79,24 +80,9 @@ inline float flatDistance(const Vec3& a, const Vec3& b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
 }
 
-/// A fresh directory under the system temp directory, removed with its contents at scope end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pavouk-nav-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+/// A private temporary folder, removed with its contents.
+struct TempDir : pavouk::testing::TempDir {
+    TempDir() : pavouk::testing::TempDir("pavouk-nav") {}
 };
 
 }  // namespace pavouk::nav_test

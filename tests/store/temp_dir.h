@@ -1,6 +1,7 @@
 #pragma once
 // Small file helpers for the store's tests: a private temporary directory and whole-file bytes.
 
+#include "scratch_dir.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -12,34 +13,9 @@
 
 namespace pavouk::store_test {
 
-/// A fresh directory under the system temp directory, removed with its contents at scope end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pavouk-store-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // Tests lock subdirectories read-only; open them up again so everything can go.
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec)) {
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ec);
-            }
-        }
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+/// A private temporary folder, removed with its contents.
+struct TempDir : pavouk::testing::TempDir {
+    TempDir() : pavouk::testing::TempDir("pavouk-store") {}
 };
 
 inline std::string readBytes(const std::filesystem::path& file) {

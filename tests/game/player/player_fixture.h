@@ -4,6 +4,7 @@
 // the level builds it: a root with GameOver, the player tagged "Player" with its mover,
 // playercontroller, playerrotate and weaponselector, its camera with camerarotate, and its body.
 
+#include "scratch_dir.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -37,24 +38,9 @@
 
 namespace pavouk::player_test {
 
-/// A fresh directory under the system temp directory, removed with its contents at scope end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pavouk-player-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+/// A private temporary folder, removed with its contents.
+struct TempDir : pavouk::testing::TempDir {
+    TempDir() : pavouk::testing::TempDir("pavouk-player") {}
 };
 
 /// Rest height of the player's object on a floor at 0: the default capsule (height 2) centred on the

@@ -2,6 +2,7 @@
 // A small world for the weapon tests: physics, scripted input, silent audio, a content folder of its
 // own for templates, stored settings, and probes that record what the weapons send.
 
+#include "scratch_dir.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -31,23 +32,8 @@ namespace pavouk::weapons_test {
 inline constexpr float kFrame = 1.0f / 64.0f;
 
 /// A private temporary folder, removed with its contents.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pavouk-weapons-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+struct TempDir : pavouk::testing::TempDir {
+    TempDir() : pavouk::testing::TempDir("pavouk-weapons") {}
 };
 
 /// Records every "Damage" that reaches its object, and the message's arrival time.
