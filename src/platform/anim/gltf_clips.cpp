@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include <tiny_gltf.h>
+#include "mesh/gltf_model.h"
 
 #include "core/log.h"
 
@@ -19,15 +19,6 @@ struct GltfFault {
 
 constexpr int kMaxNodeDepth = 64;
 
-// Animations need no pictures; leaving them undecoded means a missing image cannot fail a clip.
-bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-               void*) {
-    return true;
-}
-
-bool isBinary(std::string_view bytes) {
-    return bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
-}
 
 int componentsOf(int type) {
     switch (type) {
@@ -274,21 +265,9 @@ AnimationClip readAnimation(const tinygltf::Model& model, std::size_t index,
 
 std::optional<ClipSet> loadGltfClips(std::string_view bytes, std::string_view file,
                                      const std::filesystem::path& baseDir, Log& log) {
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(&skipImage, nullptr);
-    tinygltf::Model model;
-    std::string err, warn;
-    const bool ok = isBinary(bytes)
-                        ? loader.LoadBinaryFromMemory(&model, &err, &warn,
-                                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                      static_cast<unsigned>(bytes.size()), baseDir.string())
-                        : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
-                                                     static_cast<unsigned>(bytes.size()), baseDir.string());
-    if (!warn.empty()) log.warning("ANIM: ", file, ": ", warn);
-    if (!ok) {
-        log.error("ANIM: ", file, ": not a readable glTF file: ", err.empty() ? "unknown error" : err);
-        return std::nullopt;
-    }
+    std::optional<tinygltf::Model> read = readGltfModel(bytes, file, baseDir, "ANIM", log);
+    if (!read) return std::nullopt;
+    const tinygltf::Model& model = *read;
     try {
         const std::vector<std::string> paths = nodePaths(model);
         if (!model.animations.empty()) warnSharedPaths(paths, file, log);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include <tiny_gltf.h>
+#include "mesh/gltf_model.h"
 
 #include "core/log.h"
 #include "mesh/mesh_ops.h"
@@ -16,12 +16,6 @@ constexpr int kMaxNodeDepth = 64;
 struct GltfFault {
     std::string what;
 };
-
-// Images are not needed for geometry; keep them undecoded so a missing picture cannot fail a mesh.
-bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-               void*) {
-    return true;
-}
 
 int componentCount(int type) {
     switch (type) {
@@ -222,27 +216,11 @@ void addNode(const tinygltf::Model& model, int index, const Mat4& parent, int de
 }
 }  // namespace
 
-bool isBinaryGltf(std::string_view bytes) {
-    return bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
-}
-
 std::optional<MeshData> loadGltfMesh(std::string_view bytes, std::string_view file,
                                      const std::filesystem::path& baseDir, Log& log) {
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(&skipImage, nullptr);
-    tinygltf::Model model;
-    std::string err, warn;
-    const bool ok = isBinaryGltf(bytes)
-                        ? loader.LoadBinaryFromMemory(&model, &err, &warn,
-                                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                      static_cast<unsigned>(bytes.size()), baseDir.string())
-                        : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
-                                                     static_cast<unsigned>(bytes.size()), baseDir.string());
-    if (!warn.empty()) log.warning("MESH: ", file, ": ", warn);
-    if (!ok) {
-        log.error("MESH: ", file, ": not a readable glTF file: ", err.empty() ? "unknown error" : err);
-        return std::nullopt;
-    }
+    std::optional<tinygltf::Model> read = readGltfModel(bytes, file, baseDir, "MESH", log);
+    if (!read) return std::nullopt;
+    const tinygltf::Model& model = *read;
     try {
         MeshData out;
         // From glTF's axes (right along -x) to this engine's (right along +x).

@@ -1,0 +1,23 @@
+#pragma once
+// Reading a glTF 2.0 file (text or binary, told apart by its first bytes) into tinygltf's model, for
+// the modules that take meshes and animations from glTF. Only sources that use tinygltf include this.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include <tiny_gltf.h>
+
+#include "mesh/gltf_loader.h"  // isBinaryGltf
+
+namespace pavouk {
+
+class Log;
+
+/// The model of `bytes`, images left undecoded; nothing when it cannot be read. Warnings and the
+/// error are logged as "<prefix>: <file>: ...".
+[[nodiscard]] std::optional<tinygltf::Model> readGltfModel(std::string_view bytes, std::string_view file,
+                                                           const std::filesystem::path& baseDir,
+                                                           std::string_view prefix, Log& log);
+
+}  // namespace pavouk
