@@ -1,5 +1,7 @@
 #include "engine.h"
 
+#include "debug_draw.h"
+
 #include "anim/anim_types.h"
 #include "app/app_services.h"
 #include "app/window_input.h"
@@ -113,6 +115,7 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     physics.setMeshLoader([meshes](const AssetRef& mesh) { return meshes->loadData(mesh.path); });
     AudioService& audio = world.addService(std::make_unique<AudioService>(
         world, config.headless ? AudioDeviceMode::Loopback : AudioDeviceMode::Device));
+    if (config.debugDraw) world.addService(std::make_unique<DebugDraw>());
     // A window in the background pauses the game's hooks and mutes it.
     renderer.setFocusListener([&world, &audio](bool focused) {
         audio.pauseAll(!focused);
