@@ -1,0 +1,119 @@
+// Destruction in the first level, run headless through the engine with scripted input: a rocket at a
+// van sets off a grenade lying behind it, and an ammunition box tops up the launcher.
+
+#if __has_include("engine.h")
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/world.h"
+#include "destruction/exploze_auta.h"
+#include "engine.h"
+#include "input/input_service.h"
+#include "input/scripted_input.h"
+#include "scene/templates.h"
+#include "scratch_dir.h"
+#include "store/settings.h"
+#include "weapons/rpg.h"
+#include "weapons/weapon_selector.h"
+
+namespace pavouk::destruction_test {
+namespace {
+
+struct HraDestruction : ::testing::Test {
+    static constexpr float kDt = 1.0f / 60.0f;
+    pavouk::testing::TempDir dir{"pavouk-hra-destruction"};
+    Log log;
+    LogCapture captured{log};
+    std::unique_ptr<Engine> engine;
+    ScriptedInput* script = nullptr;
+    SceneObject* player = nullptr;
+    weaponselector* selector = nullptr;
+
+    void SetUp() override {
+        EngineConfig config;
+        config.headless = true;
+        config.seed = 11;
+        config.dataDir = dir / "data";
+        config.contentDir = PAVOUK_CONTENT_DIR;
+        engine = Engine::create(log, config);
+        ASSERT_NE(engine, nullptr);
+        auto* input = engine->world().service<InputService>();
+        script = static_cast<ScriptedInput*>(&input->addSource(std::make_unique<ScriptedInput>()));
+        // The launcher in the first slot, so it is in the hands from the start.
+        engine->settings().setInt("firstweapon", 3);
+        engine->settings().setInt("secondweapon", 2);
+        engine->settings().setInt("thirdweapon", 0);
+        ASSERT_TRUE(engine->start("Hra"));
+        player = engine->world().findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        selector = player->getComponent<weaponselector>();
+        ASSERT_TRUE(runFor(6, [&] { return launcher() && launcher()->currentammo > 0 && !launcher()->isreloading; }))
+            << "the launcher is readied";
+        engine->runUntil([] { return false; }, 30, kDt);
+    }
+    [[nodiscard]] std::int64_t now() const { return engine->world().service<InputService>()->frame(); }
+    [[nodiscard]] RPG* launcher() const {
+        SceneObject* held = selector->weaponAt(selector->currentWeapon);
+        return held && held->activeInHierarchy() ? held->getComponent<RPG>() : nullptr;
+    }
+    bool runFor(float seconds, const std::function<bool()>& done) {
+        engine->runUntil(done, static_cast<int>(seconds / kDt), kDt);
+        return done();
+    }
+    /// Turns the body toward `target` with the look axis, as a player moving the mouse would.
+    void face(const Vec3& target) {
+        const Vec3 d = target - player->transform().position();
+        const float wanted = glm::degrees(std::atan2(d.x, d.z));
+        const float turn = deltaAngle(player->transform().eulerAngles().y, wanted);
+        constexpr int kFrames = 30;
+        const float look = turn / (6 * 0.5f * kDt * kFrames);  // playerrotate: "Mouse X" x 6 x 0.5 x dt
+        script->at(now()).axis("Mouse X", look).at(now() + kFrames).axis("Mouse X", 0);
+        engine->runUntil([] { return false; }, kFrames + 30, kDt);
+    }
+};
+
+TEST_F(HraDestruction, RocketAtAVanBlowsItUpAndSetsOffAGrenadeBehindIt) {
+    SceneObject* van = engine->world().find("Van white");
+    ASSERT_NE(van, nullptr);
+    auto* car = van->getComponent<explozeAuta>();
+    ASSERT_NE(car, nullptr);
+    const Vec3 vanAt = van->transform().position();
+    const Vec3 away = normalizeOrZero(Vec3(vanAt.x, 0, vanAt.z) - Vec3(player->transform().position().x, 0,
+                                                                       player->transform().position().z));
+    SceneObject* grenade = engine->world().service<TemplateLibrary>()->spawn(
+        TemplateRef{"templates/destruction/grenade.json"}, vanAt + away * 2.5f + Vec3(0, 0.3f, 0), identityRotation());
+    ASSERT_NE(grenade, nullptr);
+    const ObjectRef grenadeRef(grenade);
+
+    face(vanAt + Vec3(0, 1, 0));
+    script->at(now()).keyDown("mouse 0").at(now() + 3).keyUp("mouse 0");
+    ASSERT_TRUE(runFor(4, [&] { return car->dead; })) << "the rocket reaches the van";
+    EXPECT_TRUE(runFor(3, [&] { return !grenadeRef; })) << "the blast sets off the grenade behind the van";
+    runFor(3, [] { return false; });
+    EXPECT_NE(engine->world().find("Van white"), nullptr) << "the wreck stays";
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+TEST_F(HraDestruction, AmmunitionBoxTopsUpTheLauncher) {
+    SceneObject* box = engine->world().find("Ammo box 1");
+    ASSERT_NE(box, nullptr);
+    RPG* rpg = launcher();
+    ASSERT_NE(rpg, nullptr);
+    const int reserve = rpg->ammo;
+    const ObjectRef boxRef(box);
+    face(box->transform().position());
+    script->at(now()).keyDown("w");
+    EXPECT_TRUE(runFor(10, [&] { return rpg->ammo != reserve; })) << "the player walks into the box";
+    script->at(now()).keyUp("w");
+    EXPECT_EQ(rpg->ammo, reserve + 10);
+    runFor(2, [] { return false; });
+    EXPECT_FALSE(boxRef) << "a taken box is gone";
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace pavouk::destruction_test
+
+#endif
