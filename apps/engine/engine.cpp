@@ -99,17 +99,18 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
 
     world.addService(std::make_unique<MeshLibrary>(&content, log));
     world.addService(std::make_unique<TemplateLibrary>(world, content));
-    SceneManager& scenes = world.addService(std::make_unique<SceneManager>(world, content, std::move(*build)));
+    SceneManager& scenes =
+        world.addService(std::make_unique<SceneManager>(world, content, std::move(*build)));
     scenes.setDeterministicLoads(config.headless);
     world.addService(std::make_unique<NavigationService>(world));
     MeshLibrary* meshes = world.service<MeshLibrary>();
     auto& navHook = world.addService(std::make_unique<NavHookHolder>());
-    navHook.hook = std::make_unique<NavSceneHook>(
-        NavBuildSettings{}, config.dataDir / "navmesh-cache", [meshes](std::string_view path) -> std::optional<MeshData> {
-            auto asset = meshes->load(path);
-            if (!asset || asset->fallback) return std::nullopt;
-            return asset->data;
-        });
+    navHook.hook = std::make_unique<NavSceneHook>(NavBuildSettings{}, config.dataDir / "navmesh-cache",
+                                                  [meshes](std::string_view path) -> std::optional<MeshData> {
+                                                      auto asset = meshes->load(path);
+                                                      if (!asset || asset->fallback) return std::nullopt;
+                                                      return asset->data;
+                                                  });
     scenes.addLoadHook(*navHook.hook);
     PhysicsWorld& physics = world.addService(std::make_unique<PhysicsWorld>(world));
     physics.setMeshLoader([meshes](const AssetRef& mesh) { return meshes->loadData(mesh.path); });
@@ -124,8 +125,12 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     return engine;
 }
 
-Settings& Engine::settings() { return *world_->service<Settings>(); }
-SceneManager& Engine::scenes() { return *world_->service<SceneManager>(); }
+Settings& Engine::settings() {
+    return *world_->service<Settings>();
+}
+SceneManager& Engine::scenes() {
+    return *world_->service<SceneManager>();
+}
 
 namespace {
 
@@ -160,11 +165,14 @@ bool Engine::start(const std::optional<std::string>& scene) {
         log_.error("APP: the first scene could not be loaded");
         return false;
     }
-    if (const std::string& problem = settings().startupProblem(); !problem.empty()) showStartupProblem(*world_, problem);
+    if (const std::string& problem = settings().startupProblem(); !problem.empty())
+        showStartupProblem(*world_, problem);
     return true;
 }
 
-void Engine::frame(float seconds) { world_->step(seconds); }
+void Engine::frame(float seconds) {
+    world_->step(seconds);
+}
 
 int Engine::runUntil(const std::function<bool()>& done, int maxFrames, float seconds) {
     int frames = 0;

@@ -109,8 +109,10 @@ int runGame(const Options& options) {
 
     const bool realTime = !options.headless;
     auto last = std::chrono::steady_clock::now();
-    for (long long frame = 0; (!options.frames || frame < *options.frames) && !engine->quitRequested(); ++frame) {
-        if (options.screenshot && options.frames && frame == *options.frames - 1) engine->screenshot(*options.screenshot);
+    for (long long frame = 0; (!options.frames || frame < *options.frames) && !engine->quitRequested();
+         ++frame) {
+        if (options.screenshot && options.frames && frame == *options.frames - 1)
+            engine->screenshot(*options.screenshot);
         float dt = options.fixedDt;
         if (realTime) {
             const auto now = std::chrono::steady_clock::now();

@@ -104,8 +104,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             long long w, h;
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');
-            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384) {
+            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
                 error = "--size wants WIDTHxHEIGHT between 64 and 16384, got \"" + v + "\"";
                 return std::nullopt;
             }
@@ -118,11 +118,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = a + " needs a path";
                 return std::nullopt;
             }
-            if (a == "--data-dir") o.dataDir = v;
-            else if (a == "--content") o.contentDir = v;
-            else if (a == "--log") o.logFile = v;
-            else if (a == "--screenshot") o.screenshot = v;
-            else o.inputScript = v;
+            if (a == "--data-dir")
+                o.dataDir = v;
+            else if (a == "--content")
+                o.contentDir = v;
+            else if (a == "--log")
+                o.logFile = v;
+            else if (a == "--screenshot")
+                o.screenshot = v;
+            else
+                o.inputScript = v;
         } else if (a == "--set") {
             SettingAssignment s;
             if (!value(v) || !parseSetting(v, s, error)) return std::nullopt;

@@ -5,13 +5,16 @@
 namespace pavouk {
 namespace {
 
-std::optional<Options> parse(std::vector<std::string> args, std::string& error) { return parseOptions(args, error); }
+std::optional<Options> parse(std::vector<std::string> args, std::string& error) {
+    return parseOptions(args, error);
+}
 
 TEST(OptionsTest, ValuesAreParsed) {
     std::string error;
-    auto o = parse({"--headless", "--scene", "Hra 2", "--frames", "300", "--fixed-dt", "0.02", "--seed", "7",
-                    "--data-dir", "/tmp/d", "--set", "level=3", "--set", "xp=2500.5", "--set", "n=-4", "--set",
-                    "big=1e3", "--fail-on-error", "--size", "800x600"},
+    auto o = parse({"--headless", "--scene",         "Hra 2",     "--frames",   "300",    "--fixed-dt",
+                    "0.02",       "--seed",          "7",         "--data-dir", "/tmp/d", "--set",
+                    "level=3",    "--set",           "xp=2500.5", "--set",      "n=-4",   "--set",
+                    "big=1e3",    "--fail-on-error", "--size",    "800x600"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);

@@ -1,7 +1,7 @@
 // Runs the real executable headless, as a player's machine or CI would.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,7 +61,8 @@ struct RunTest : ::testing::Test {
         return r;
     }
     std::vector<std::string> headless(std::vector<std::string> extra) {
-        std::vector<std::string> a{"--headless", "--data-dir", (dir / "data").string(), "--log", (dir / "log").string()};
+        std::vector<std::string> a{"--headless", "--data-dir", (dir / "data").string(), "--log",
+                                   (dir / "log").string()};
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
     }
@@ -80,7 +81,8 @@ TEST_F(RunTest, HelpVersionAndBadOptions) {
 }
 
 TEST_F(RunTest, StoredValuesAreSetAndPrinted) {
-    ProcessResult r = run(headless({"--set", "level=3", "--set", "xp=2500.5", "--set", "Level=1", "--print-settings"}));
+    ProcessResult r =
+        run(headless({"--set", "level=3", "--set", "xp=2500.5", "--set", "Level=1", "--print-settings"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Level\tint\t1\nlevel\tint\t3\nxp\tfloat\t2500.5\n");
     ProcessResult again = run(headless({"--print-settings"}));

@@ -24,7 +24,8 @@ TEST_F(HooksTest, FirstFramesRunHooksInOrder) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"a:awake", "a:enable", "b:awake", "b:enable"}));
     journal().clear();
     world.step(1.0f / 60);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update", "a:late", "b:late"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update", "a:late", "b:late"}));
     journal().clear();
     world.step(1.0f / 60);
     EXPECT_EQ(journal(), (std::vector<std::string>{"a:update", "b:update", "a:late", "b:late"}));
@@ -68,8 +69,8 @@ TEST_F(HooksTest, DestructionTakesEffectAtEndOfFrame) {
     world.destroy(a.object());
     EXPECT_TRUE(ref) << "still there until the frame ends";
     world.step(0.1f);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a:update", "kid:update", "a:late", "kid:late", "a:disable",
-                                                   "kid:disable", "a:destroy", "kid:destroy"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a:update", "kid:update", "a:late", "kid:late",
+                                                   "a:disable", "kid:disable", "a:destroy", "kid:destroy"}));
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childRef);
     EXPECT_EQ(world.objectCount(), 0u);

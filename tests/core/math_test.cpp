@@ -18,8 +18,8 @@ void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
 TEST(MathTest, EulerAnglesRoundTripAndAxes) {
     for (const Vec3 e : {Vec3(10, 20, 30), Vec3(350, 90.5f, 0), Vec3(45, 180, 270), Vec3(0, 0, 0)})
         expectNear(quatToEuler(eulerToQuat(e)), e, 2e-3f);
-    expectNear(eulerToQuat({0, 90, 0}) * kForward, kRight);    // yaw right
-    expectNear(eulerToQuat({90, 0, 0}) * kForward, -kUp);      // pitch down
+    expectNear(eulerToQuat({0, 90, 0}) * kForward, kRight);  // yaw right
+    expectNear(eulerToQuat({90, 0, 0}) * kForward, -kUp);    // pitch down
     expectNear(lookRotation({0, 0, -1}) * kForward, {0, 0, -1});
     expectNear(lookRotation({1, 1, 0}) * kUp, glm::normalize(Vec3(-1, 1, 0)));
 }

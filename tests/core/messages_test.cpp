@@ -57,10 +57,8 @@ TEST_F(MessagesTest, ThreeDeliveriesReachTheirObjects) {
         std::vector<float> expected;
     };
     const Case cases[] = {
-        {Delivery::Object, 1, {0, 1, 0}},
-        {Delivery::Upwards, 2, {1, 1, 1}},
-        {Delivery::Upwards, 1, {1, 1, 0}},
-        {Delivery::Broadcast, 1, {0, 1, 1}},
+        {Delivery::Object, 1, {0, 1, 0}},    {Delivery::Upwards, 2, {1, 1, 1}},
+        {Delivery::Upwards, 1, {1, 1, 0}},   {Delivery::Broadcast, 1, {0, 1, 1}},
         {Delivery::Broadcast, 0, {1, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -68,7 +66,8 @@ TEST_F(MessagesTest, ThreeDeliveriesReachTheirObjects) {
         SceneObject& target = *std::array{&top, &mid, &leaf}[c.target];
         const float amount = 1;
         target.deliver(msg::Damage.name, Arg(amount), c.delivery, Receiver::Optional);
-        EXPECT_EQ(taken(), c.expected) << "delivery " << static_cast<int>(c.delivery) << " to " << target.name();
+        EXPECT_EQ(taken(), c.expected)
+            << "delivery " << static_cast<int>(c.delivery) << " to " << target.name();
     }
 }
 

@@ -8,7 +8,9 @@ namespace {
 class Timer : public Component {
 public:
     static constexpr std::string_view kTypeName = "Timer";
-    static void describe(TypeBuilder<Timer>& t) { t.operation("tick", &Timer::tick).operation("boom", &Timer::boom); }
+    static void describe(TypeBuilder<Timer>& t) {
+        t.operation("tick", &Timer::tick).operation("boom", &Timer::boom);
+    }
     int ticks = 0;
     int booms = 0;
     std::vector<std::string> trace;
@@ -108,7 +110,8 @@ TEST_F(TimingTest, RoutineWaitsFramesSecondsAndChildren) {
     EXPECT_EQ(timer.trace.back(), "child") << "game-time waits stand still at time scale 0";
     world.time().timeScale = 1;
     run(0.3f);
-    EXPECT_EQ(timer.trace, (std::vector<std::string>{"begin", "half", "frame", "child", "child done", "end"}));
+    EXPECT_EQ(timer.trace,
+              (std::vector<std::string>{"begin", "half", "frame", "child", "child done", "end"}));
 }
 
 TEST_F(TimingTest, RoutinesStopWhenDeactivatedOrDestroyed) {

@@ -23,7 +23,8 @@ public:
         auto p = std::make_unique<Prep>();
         p->hook = this;
         p->spiders = 0;
-        scene.forEachComponent("Spider", [&](const ObjectDesc&, const ComponentDesc&, const Mat4&) { ++p->spiders; });
+        scene.forEachComponent("Spider",
+                               [&](const ObjectDesc&, const ComponentDesc&, const Mat4&) { ++p->spiders; });
         return p;
     }
 };
@@ -42,9 +43,11 @@ struct LoadingTest : SceneFixture {
     void SetUp() override {
         SceneFixture::SetUp();
         write("scenes/a.json", R"({"scene": "a", "objects": [{"name": "A1"}]})");
-        write("scenes/b.json", R"({"scene": "b", "objects": [{"name": "B1", "components": [{"type": "Spider"}]},
+        write("scenes/b.json",
+              R"({"scene": "b", "objects": [{"name": "B1", "components": [{"type": "Spider"}]},
                                                               {"name": "B2", "components": [{"type": "Spider"}]}]})");
-        write("scenes/broken.json", R"({"scene": "broken", "objects": [{"components": [{"type": "Nope"}]}]})");
+        write("scenes/broken.json",
+              R"({"scene": "broken", "objects": [{"components": [{"type": "Nope"}]}]})");
         scenes = &world.addService(std::make_unique<SceneManager>(
             world, content,
             BuildList({{"a", "scenes/a.json"}, {"b", "scenes/b.json"}, {"broken", "scenes/broken.json"}})));
@@ -123,10 +126,12 @@ TEST_F(LoadingTest, BuildListIsChecked) {
     };
     const Case cases[] = {
         {R"({"scenes": []})", "build.json: /scenes: expected a list"},
-        {R"({"scenes": [{"name": "a", "file": "scenes/none.json"}]})", "/scenes/0/file: no file \"scenes/none.json\""},
+        {R"({"scenes": [{"name": "a", "file": "scenes/none.json"}]})",
+         "/scenes/0/file: no file \"scenes/none.json\""},
         {R"({"scenes": [{"name": "a", "file": "scenes/a.json"}, {"name": "a", "file": "scenes/b.json"}]})",
          "/scenes/1/name: the scene \"a\" is listed twice"},
-        {R"({"layers": {"40": "Sky"}, "scenes": [{"name": "a", "file": "scenes/a.json"}]})", "/layers/40: expected a layer"},
+        {R"({"layers": {"40": "Sky"}, "scenes": [{"name": "a", "file": "scenes/a.json"}]})",
+         "/layers/40: expected a layer"},
     };
     for (const Case& c : cases) {
         write("build.json", c.text);

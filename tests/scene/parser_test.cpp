@@ -66,34 +66,43 @@ TEST_F(ParserTest, BadFilesAreRefusedWithTheirPlace) {
          "bad.json: /objects/0/components/0/type: unknown component type \"Dragon\""},
         {"unknown field", R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "wings": 2}]}]})",
          "bad.json: /objects/0/components/0/wings: Spider has no field \"wings\""},
-        {"wrong type", R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "legs": "eight"}]}]})",
+        {"wrong type",
+         R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "legs": "eight"}]}]})",
          "/objects/0/components/0/legs: expected a whole number, got \"eight\""},
-        {"fraction for int", R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "legs": 7.5}]}]})",
+        {"fraction for int",
+         R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "legs": 7.5}]}]})",
          "/objects/0/components/0/legs: expected a whole number, got 7.5"},
         {"bad enum", R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "mood": "Sad"}]}]})",
          "/objects/0/components/0/mood: expected one of \"Calm\" \"Angry\""},
-        {"dangling ref", R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "target": "Nowhere"}]}]})",
+        {"dangling ref",
+         R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "target": "Nowhere"}]}]})",
          "/objects/0/components/0/target: dangling reference: no object \"Nowhere\""},
         {"ambiguous ref",
          R"({"scene": "s", "objects": [{"name": "a"}, {"name": "a"}, {"components": [{"type": "Spider", "target": "a"}]}]})",
          "ambiguous reference: 2 objects are called \"a\""},
-        {"missing asset", R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "look": "no.json"}]}]})",
+        {"missing asset",
+         R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "look": "no.json"}]}]})",
          "/objects/0/components/0/look: expected a file under content/ (\"no.json\" is missing)"},
-        {"unknown layer", R"({"scene": "s", "objects": [{"layer": "Sky"}]})", "/objects/0/layer: expected a layer name"},
-        {"unknown key", R"({"scene": "s", "objects": [{"colour": 1}]})", "/objects/0/colour: unknown key \"colour\""},
+        {"unknown layer", R"({"scene": "s", "objects": [{"layer": "Sky"}]})",
+         "/objects/0/layer: expected a layer name"},
+        {"unknown key", R"({"scene": "s", "objects": [{"colour": 1}]})",
+         "/objects/0/colour: unknown key \"colour\""},
         {"not json", R"({"scene": "s", "objects": [)", "bad.json: not valid JSON"},
         {"json too deep", R"({"scene": "s", "objects": )" + deep + "}", "bad.json: nested deeper than"},
-        {"objects too deep", R"({"scene": "s", "objects": [)" + nested + "]}", "objects nested deeper than 48"},
+        {"objects too deep", R"({"scene": "s", "objects": [)" + nested + "]}",
+         "objects nested deeper than 48"},
         {"missing template", R"({"scene": "s", "objects": [{"template": "t.json"}]})",
          "/objects/0/template: template \"t.json\" could not be loaded"},
-        {"slash in name", R"({"scene": "s", "objects": [{"name": "a/b"}]})", "/objects/0/name: a name cannot contain"},
+        {"slash in name", R"({"scene": "s", "objects": [{"name": "a/b"}]})",
+         "/objects/0/name: a name cannot contain"},
     };
     for (const Case& c : cases) {
         captured.clear();
         write("bad.json", c.text);
         EXPECT_FALSE(parser().parseScene("bad.json")) << c.what;
-        EXPECT_TRUE(captured.contains(c.message)) << c.what << ": got\n"
-                                                  << (captured.lines().empty() ? "" : captured.lines().front().text);
+        EXPECT_TRUE(captured.contains(c.message))
+            << c.what << ": got\n"
+            << (captured.lines().empty() ? "" : captured.lines().front().text);
         EXPECT_EQ(world.objectCount(), 0u) << c.what;
     }
 }
@@ -109,7 +118,8 @@ TEST_F(ParserTest, OversizedFileIsNotRead) {
 
 TEST_F(ParserTest, ComponentReferenceToObjectWithoutItBuildsNothing) {
     auto data = parser().parseSceneText(
-        "s.json", R"({"scene": "s", "objects": [{"name": "a"}, {"name": "w", "components": [{"type": "Web", "owner": "a"}]}]})");
+        "s.json",
+        R"({"scene": "s", "objects": [{"name": "a"}, {"name": "w", "components": [{"type": "Web", "owner": "a"}]}]})");
     ASSERT_TRUE(data);
     EXPECT_FALSE(constructScene(world, *data));
     EXPECT_TRUE(captured.contains("s.json: /objects/1/components/0/owner: expected a reference to a Spider"));

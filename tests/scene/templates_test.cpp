@@ -68,7 +68,8 @@ TEST_F(TemplatesTest, MissingTemplateAndResourceAreSafe) {
     TemplateLibrary library(world, content);
     EXPECT_EQ(library.spawn(TemplateRef{"templates/none.json"}), nullptr);
     EXPECT_EQ(library.spawn(TemplateRef{"templates/none.json"}), nullptr);
-    EXPECT_EQ(captured.count(LogLevel::Error, "\"templates/none.json\" cannot be spawned"), 1u) << "logged once";
+    EXPECT_EQ(captured.count(LogLevel::Error, "\"templates/none.json\" cannot be spawned"), 1u)
+        << "logged once";
     EXPECT_EQ(library.resource("Effects/Nothing"), nullptr);
     write("resources/Prefabs/Effects/Dust.json", R"({"object": {"name": "Dust"}})");
     EXPECT_NE(library.resource("Effects/Dust"), nullptr);

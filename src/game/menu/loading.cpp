@@ -4,7 +4,9 @@
 
 namespace pavouk {
 
-void Loading::start() { startRoutine(load()); }
+void Loading::start() {
+    startRoutine(load());
+}
 
 Routine Loading::load() {
     co_await wait(3);

@@ -13,7 +13,7 @@ namespace pavouk {
 
 }  // namespace pavouk
 
-#define PAVOUK_ASSERT(cond, message)                                  \
-    do {                                                              \
-        if (!(cond)) ::pavouk::contractFailed(#cond, (message));      \
+#define PAVOUK_ASSERT(cond, message)                             \
+    do {                                                         \
+        if (!(cond)) ::pavouk::contractFailed(#cond, (message)); \
     } while (false)

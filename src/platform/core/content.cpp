@@ -18,7 +18,8 @@ std::optional<std::filesystem::path> Content::resolve(std::string_view relative)
     return full;
 }
 
-std::optional<std::string> Content::readText(std::string_view relative, Log& log, std::size_t maxBytes) const {
+std::optional<std::string> Content::readText(std::string_view relative, Log& log,
+                                             std::size_t maxBytes) const {
     const auto file = resolve(relative);
     if (!file) {
         log.error("CONTENT: \"", relative, "\" is not a file under ", root_.string());
@@ -31,8 +32,8 @@ std::optional<std::string> Content::readText(std::string_view relative, Log& log
         return std::nullopt;
     }
     if (size > maxBytes) {
-        log.error("CONTENT: \"", relative, "\" is ", static_cast<long long>(size), " bytes, over the limit of ",
-                  static_cast<long long>(maxBytes));
+        log.error("CONTENT: \"", relative, "\" is ", static_cast<long long>(size),
+                  " bytes, over the limit of ", static_cast<long long>(maxBytes));
         return std::nullopt;
     }
     std::ifstream in(*file, std::ios::binary);

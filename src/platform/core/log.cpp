@@ -6,9 +6,12 @@ namespace pavouk {
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -42,7 +45,9 @@ LogCapture::LogCapture(Log& log) : log_(log) {
     });
 }
 
-LogCapture::~LogCapture() { log_.removeSink(sinkId_); }
+LogCapture::~LogCapture() {
+    log_.removeSink(sinkId_);
+}
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard lock(mutex_);

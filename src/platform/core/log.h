@@ -35,11 +35,17 @@ public:
 
     void write(LogLevel level, std::string_view text);
     template <class... Parts>
-    void info(const Parts&... parts) { write(LogLevel::Info, cat(parts...)); }
+    void info(const Parts&... parts) {
+        write(LogLevel::Info, cat(parts...));
+    }
     template <class... Parts>
-    void warning(const Parts&... parts) { write(LogLevel::Warning, cat(parts...)); }
+    void warning(const Parts&... parts) {
+        write(LogLevel::Warning, cat(parts...));
+    }
     template <class... Parts>
-    void error(const Parts&... parts) { write(LogLevel::Error, cat(parts...)); }
+    void error(const Parts&... parts) {
+        write(LogLevel::Error, cat(parts...));
+    }
 
     /// Number of error lines written so far (drives --fail-on-error).
     [[nodiscard]] std::size_t errorCount() const;

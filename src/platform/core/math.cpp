@@ -36,7 +36,8 @@ Vec3 quatToEuler(const Quat& q) {
         yaw = std::atan2(-m[0][2], m[0][0]);
         roll = 0;
     }
-    return {wrapDegrees(glm::degrees(pitch)), wrapDegrees(glm::degrees(yaw)), wrapDegrees(glm::degrees(roll))};
+    return {wrapDegrees(glm::degrees(pitch)), wrapDegrees(glm::degrees(yaw)),
+            wrapDegrees(glm::degrees(roll))};
 }
 
 Quat lookRotation(const Vec3& forward, const Vec3& up) {
@@ -61,9 +62,15 @@ Vec3 normalizeOrZero(const Vec3& v) {
     return len > 1e-5f ? v / len : Vec3(0);
 }
 
-float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * clamp01(t); }
+float clamp01(float t) {
+    return std::clamp(t, 0.0f, 1.0f);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 
 Quat slerp(const Quat& a, const Quat& b, float t) {
     return glm::normalize(glm::slerp(a, glm::dot(a, b) < 0 ? -b : b, clamp01(t)));

@@ -19,7 +19,9 @@ inline constexpr Vec3 kRight{1, 0, 0};
 inline constexpr Vec3 kUp{0, 1, 0};
 
 /// Identity rotation.
-inline Quat identityRotation() { return Quat(1, 0, 0, 0); }
+inline Quat identityRotation() {
+    return Quat(1, 0, 0, 0);
+}
 
 /// Rotation from Euler angles in degrees (x pitch, y yaw, z roll), applied z, then x, then y.
 Quat eulerToQuat(const Vec3& degrees);

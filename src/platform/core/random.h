@@ -18,7 +18,9 @@ public:
     /// Decimal in [0, 1].
     float value();
     /// Maps 24 random bits onto [0, 1] with both ends reachable.
-    static float unitFromBits(std::uint32_t bits24) { return static_cast<float>(bits24 & 0xFFFFFF) / 16777215.0f; }
+    static float unitFromBits(std::uint32_t bits24) {
+        return static_cast<float>(bits24 & 0xFFFFFF) / 16777215.0f;
+    }
     /// Raw 64 random bits.
     std::uint64_t next();
 

@@ -11,7 +11,9 @@ ObjectRef::ObjectRef(SceneObject* object) {
     }
 }
 
-SceneObject* ObjectRef::get() const { return world_ ? world_->get(handle_) : nullptr; }
+SceneObject* ObjectRef::get() const {
+    return world_ ? world_->get(handle_) : nullptr;
+}
 
 Component* resolveComponent(const ObjectRef& ref, ComponentId id) {
     SceneObject* o = ref.get();

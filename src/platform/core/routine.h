@@ -29,10 +29,18 @@ struct WaitUntil {
     std::function<bool()> condition;
 };
 
-[[nodiscard]] inline WaitSeconds wait(float seconds) { return {seconds}; }
-[[nodiscard]] inline WaitRealSeconds waitReal(float seconds) { return {seconds}; }
-[[nodiscard]] inline WaitFrame nextFrame() { return {}; }
-[[nodiscard]] inline WaitUntil until(std::function<bool()> condition) { return {std::move(condition)}; }
+[[nodiscard]] inline WaitSeconds wait(float seconds) {
+    return {seconds};
+}
+[[nodiscard]] inline WaitRealSeconds waitReal(float seconds) {
+    return {seconds};
+}
+[[nodiscard]] inline WaitFrame nextFrame() {
+    return {};
+}
+[[nodiscard]] inline WaitUntil until(std::function<bool()> condition) {
+    return {std::move(condition)};
+}
 
 /// The coroutine type of a routine. Owns its frame until handed to startRoutine().
 class Routine {
@@ -46,7 +54,9 @@ public:
         std::coroutine_handle<promise_type> child;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -64,7 +64,8 @@ SceneObject& SceneObject::root() {
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (parent == parent_) return;
-    PAVOUK_ASSERT(parent != this && (!parent || !parent->isDescendantOf(*this)), "a parent cannot be its own child");
+    PAVOUK_ASSERT(parent != this && (!parent || !parent->isDescendantOf(*this)),
+                  "a parent cannot be its own child");
     PAVOUK_ASSERT(!parent || &parent->world_ == &world_, "objects of two worlds cannot be joined");
     const Vec3 pos = transform_.position();
     const Quat rot = transform_.rotation();
@@ -83,7 +84,9 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     world_.onActiveChanged(*this);
 }
 
-Component& SceneObject::addComponent(const TypeInfo& type) { return world_.addComponentNow(*this, type); }
+Component& SceneObject::addComponent(const TypeInfo& type) {
+    return world_.addComponentNow(*this, type);
+}
 
 Component* SceneObject::findComponent(ComponentId id) const {
     for (const auto& c : components_)
@@ -101,8 +104,8 @@ int SceneObject::deliverTo(Name operation, const Arg& arg) {
         if (op->call(*c, arg))
             ++handled;
         else
-            world_.log().error("CORE: operation \"", operation.str(), "\" of ", c->type().name, " on '", name_,
-                               "' wants ", op->argTypeName.empty() ? "no argument" : op->argTypeName,
+            world_.log().error("CORE: operation \"", operation.str(), "\" of ", c->type().name, " on '",
+                               name_, "' wants ", op->argTypeName.empty() ? "no argument" : op->argTypeName,
                                " and could not take the one sent");
     }
     return handled;
@@ -118,11 +121,15 @@ bool SceneObject::deliver(Name operation, const Arg& arg, Delivery delivery, Rec
     int handled = 0;
     if (activeInHierarchy_) {
         switch (delivery) {
-            case Delivery::Object: handled = deliverTo(operation, arg); break;
+            case Delivery::Object:
+                handled = deliverTo(operation, arg);
+                break;
             case Delivery::Upwards:
                 for (SceneObject* o = this; o; o = o->parent_) handled += o->deliverTo(operation, arg);
                 break;
-            case Delivery::Broadcast: deliverDown(operation, arg, handled); break;
+            case Delivery::Broadcast:
+                deliverDown(operation, arg, handled);
+                break;
         }
     }
     if (handled == 0 && receiver == Receiver::Required)

@@ -48,7 +48,9 @@ public:
     [[nodiscard]] SceneObject* parent() const { return parent_; }
     [[nodiscard]] const std::vector<SceneObject*>& children() const { return children_; }
     [[nodiscard]] std::size_t childCount() const { return children_.size(); }
-    [[nodiscard]] SceneObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    [[nodiscard]] SceneObject* child(std::size_t i) const {
+        return i < children_.size() ? children_[i] : nullptr;
+    }
     /// A descendant by a "/"-separated path of names, e.g. "Arm/Hand"; nullptr when absent.
     [[nodiscard]] SceneObject* find(std::string_view path) const;
     /// Reparents; `keepWorld` keeps the world placement, otherwise the local values are kept.

@@ -18,9 +18,15 @@ std::string floatText(F value) {
 }
 }  // namespace
 
-std::string toText(float value) { return floatText(value); }
-std::string toText(double value) { return floatText(value); }
-std::string toText(long long value) { return std::to_string(value); }
+std::string toText(float value) {
+    return floatText(value);
+}
+std::string toText(double value) {
+    return floatText(value);
+}
+std::string toText(long long value) {
+    return std::to_string(value);
+}
 
 bool parseInt(std::string_view text, long long& out) {
     if (text.empty()) return false;

@@ -14,16 +14,29 @@ std::string toText(double value);
 std::string toText(long long value);
 
 namespace detail {
-inline void appendText(std::string& out, std::string_view s) { out += s; }
-inline void appendText(std::string& out, const char* s) { out += s; }
-inline void appendText(std::string& out, const std::string& s) { out += s; }
-inline void appendText(std::string& out, char c) { out += c; }
-inline void appendText(std::string& out, bool b) { out += b ? "True" : "False"; }
-inline void appendText(std::string& out, float v) { out += toText(v); }
-inline void appendText(std::string& out, double v) { out += toText(v); }
+inline void appendText(std::string& out, std::string_view s) {
+    out += s;
+}
+inline void appendText(std::string& out, const char* s) {
+    out += s;
+}
+inline void appendText(std::string& out, const std::string& s) {
+    out += s;
+}
+inline void appendText(std::string& out, char c) {
+    out += c;
+}
+inline void appendText(std::string& out, bool b) {
+    out += b ? "True" : "False";
+}
+inline void appendText(std::string& out, float v) {
+    out += toText(v);
+}
+inline void appendText(std::string& out, double v) {
+    out += toText(v);
+}
 template <std::integral I>
-    requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-void appendText(std::string& out, I v) {
+requires(!std::same_as<I, bool> && !std::same_as<I, char>) void appendText(std::string& out, I v) {
     out += toText(static_cast<long long>(v));
 }
 }  // namespace detail

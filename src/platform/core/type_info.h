@@ -48,15 +48,28 @@ template <class E>
 struct EnumTraits;
 
 enum class FieldKind {
-    Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Enum,
-    ObjectRef, ComponentRef, AssetRef, TemplateRef, LayerMask, List,
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    Enum,
+    ObjectRef,
+    ComponentRef,
+    AssetRef,
+    TemplateRef,
+    LayerMask,
+    List,
 };
 
 /// How the engine reads, writes and copies one C++ field type without knowing it.
 struct FieldType {
     FieldKind kind;
-    std::string_view name;  ///< for messages: "float", "vector3", "list of object", ...
-    const FieldType* element = nullptr;                        ///< List: the element type
+    std::string_view name;               ///< for messages: "float", "vector3", "list of object", ...
+    const FieldType* element = nullptr;  ///< List: the element type
     std::vector<std::pair<std::string_view, int>> enumValues;  ///< Enum: names and values
     std::string_view targetTypeName;                           ///< ComponentRef: wanted component
     void (*setEnum)(void* field, int value) = nullptr;
@@ -118,10 +131,9 @@ public:
     template <class C, class F>
     TypeBuilder& field(std::string_view name, F C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back(
-            {std::string(name), &fieldTypeOf<F>(), [member](Component& c) -> void* {
-                 return &(static_cast<C&>(static_cast<T&>(c)).*member);
-             }});
+        info_.fields.push_back({std::string(name), &fieldTypeOf<F>(), [member](Component& c) -> void* {
+                                    return &(static_cast<C&>(static_cast<T&>(c)).*member);
+                                }});
         return *this;
     }
 
@@ -151,7 +163,8 @@ public:
             using Param = typename detail::FirstArg<A...>::type;
             static_assert(!std::is_void_v<P>, "this handler wants an argument, the message has none");
             if constexpr (!std::is_void_v<P>)
-                static_assert(std::is_convertible_v<P, Param>, "the handler's argument does not fit the payload");
+                static_assert(std::is_convertible_v<P, Param>,
+                              "the handler's argument does not fit the payload");
         }
         info_.operations.push_back(makeOperation(message.name, fn));
         return *this;
@@ -205,11 +218,16 @@ FieldType makeFieldType();
 
 template <class T>
 constexpr std::string_view argName() {
-    if constexpr (std::is_same_v<T, bool>) return "bool";
-    else if constexpr (std::is_integral_v<T>) return "int";
-    else if constexpr (std::is_floating_point_v<T>) return "float";
-    else if constexpr (std::is_same_v<T, std::string>) return "string";
-    else return "payload";
+    if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_integral_v<T>)
+        return "int";
+    else if constexpr (std::is_floating_point_v<T>)
+        return "float";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "string";
+    else
+        return "payload";
 }
 }  // namespace detail
 

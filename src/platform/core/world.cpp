@@ -124,7 +124,8 @@ void World::cloneInto(const SceneObject& src, SceneObject& dst,
 }
 
 namespace {
-void remapField(void* field, const FieldType& type, const std::unordered_map<const SceneObject*, SceneObject*>& objects,
+void remapField(void* field, const FieldType& type,
+                const std::unordered_map<const SceneObject*, SceneObject*>& objects,
                 const std::unordered_map<const Component*, Component*>& components) {
     switch (type.kind) {
         case FieldKind::ObjectRef: {
@@ -142,7 +143,8 @@ void remapField(void* field, const FieldType& type, const std::unordered_map<con
                 for (std::size_t i = 0, n = type.listSize(field); i < n; ++i)
                     remapField(type.listAt(field, i), *type.element, objects, components);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 }  // namespace
@@ -176,7 +178,9 @@ SceneObject& World::instantiate(const SceneObject& original, const Vec3& positio
     return copy;
 }
 
-void World::activateConstructed(SceneObject& root) { onActiveChanged(root); }
+void World::activateConstructed(SceneObject& root) {
+    onActiveChanged(root);
+}
 
 void World::discardConstructed(SceneObject& root) {
     unlink(root);
@@ -184,13 +188,16 @@ void World::discardConstructed(SceneObject& root) {
 }
 
 void World::makePrototype(SceneObject& root) {
-    PAVOUK_ASSERT(!root.parent_ && !root.activeInHierarchy_, "only a constructed root can become a prototype");
+    PAVOUK_ASSERT(!root.parent_ && !root.activeInHierarchy_,
+                  "only a constructed root can become a prototype");
     root.prototype_ = true;
     std::erase(roots_, &root);
     prototypes_.push_back(&root);
 }
 
-void World::unlinkForReparent(SceneObject& object) { unlink(object); }
+void World::unlinkForReparent(SceneObject& object) {
+    unlink(object);
+}
 
 void World::linkAfterReparent(SceneObject& object) {
     if (!object.parent_) roots_.push_back(&object);
@@ -241,7 +248,9 @@ void World::onActiveChanged(SceneObject& object) {
     }
 }
 
-void World::onComponentEnabledChanged(Component& c) { setLive(c, true); }
+void World::onComponentEnabledChanged(Component& c) {
+    setLive(c, true);
+}
 
 void World::setLive(Component& c, bool wanted) {
     const bool live = wanted && c.enabled_ && c.awoken_ && !c.destroying_ && c.object_->activeInHierarchy_;
@@ -474,7 +483,8 @@ void World::freeTree(SceneObject& object) {
 void World::unloadScene(const std::vector<SceneObject*>& spare) {
     std::vector<SceneObject*> doomed;
     for (SceneObject* r : roots_)
-        if (!keptAcrossLoads(*r) && std::find(spare.begin(), spare.end(), r) == spare.end()) doomed.push_back(r);
+        if (!keptAcrossLoads(*r) && std::find(spare.begin(), spare.end(), r) == spare.end())
+            doomed.push_back(r);
     for (SceneObject* r : doomed)
         if (get(r->handle()) == r) destroyNow(*r);
 }
@@ -484,7 +494,9 @@ void World::setSceneIdentity(std::string name, int buildIndex) {
     sceneBuildIndex_ = buildIndex;
 }
 
-void World::atEndOfFrame(std::function<void()> action) { endOfFrame_.push_back(std::move(action)); }
+void World::atEndOfFrame(std::function<void()> action) {
+    endOfFrame_.push_back(std::move(action));
+}
 
 // ---------------------------------------------------------------- delayed calls
 
@@ -494,20 +506,23 @@ void World::invoke(Component& c, Name op, float delay, float rate) {
                    c.object().name(), "')");
         return;
     }
-    Invocation inv{c.object().handle(), c.id(), op, time_.time + std::max(delay, 0.0f), rate, nextInvokeSeq_++};
-    auto pos = std::upper_bound(invocations_.begin(), invocations_.end(), inv, [](const auto& a, const auto& b) {
-        return a.due < b.due || (a.due == b.due && a.seq < b.seq);
-    });
+    Invocation inv{c.object().handle(), c.id(), op, time_.time + std::max(delay, 0.0f), rate,
+                   nextInvokeSeq_++};
+    auto pos = std::upper_bound(
+        invocations_.begin(), invocations_.end(), inv,
+        [](const auto& a, const auto& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
     invocations_.insert(pos, inv);
 }
 
 void World::cancelInvoke(const Component& c, Name op) {
-    std::erase_if(invocations_, [&](const Invocation& i) { return i.component == c.id() && (op.isNull() || i.op == op); });
+    std::erase_if(invocations_,
+                  [&](const Invocation& i) { return i.component == c.id() && (op.isNull() || i.op == op); });
 }
 
 bool World::isInvoking(const Component& c, Name op) const {
-    return std::any_of(invocations_.begin(), invocations_.end(),
-                       [&](const Invocation& i) { return i.component == c.id() && (op.isNull() || i.op == op); });
+    return std::any_of(invocations_.begin(), invocations_.end(), [&](const Invocation& i) {
+        return i.component == c.id() && (op.isNull() || i.op == op);
+    });
 }
 
 void World::runDelayedCalls() {
@@ -527,8 +542,8 @@ void World::runDelayedCalls() {
         op->call(*c, Arg());
         if (++calls >= kMaxDelayedCallsPerFrame) {
             log_.error("CORE: more than ", kMaxDelayedCallsPerFrame,
-                       " delayed calls in one frame; the rest wait for the next frame (last: \"", inv.op.str(),
-                       "\" on '", o->name(), "')");
+                       " delayed calls in one frame; the rest wait for the next frame (last: \"",
+                       inv.op.str(), "\" on '", o->name(), "')");
             break;
         }
     }
@@ -593,9 +608,15 @@ void World::resume(RoutineRecord& r) {
     }
     r.wait = promise.waitKind;
     switch (r.wait) {
-        case Routine::WaitKind::GameTime: r.deadline = time_.time + promise.waitSeconds; break;
-        case Routine::WaitKind::RealTime: r.deadline = time_.unscaledTime + promise.waitSeconds; break;
-        case Routine::WaitKind::Frame: r.frame = time_.frameCount; break;
+        case Routine::WaitKind::GameTime:
+            r.deadline = time_.time + promise.waitSeconds;
+            break;
+        case Routine::WaitKind::RealTime:
+            r.deadline = time_.unscaledTime + promise.waitSeconds;
+            break;
+        case Routine::WaitKind::Frame:
+            r.frame = time_.frameCount;
+            break;
         case Routine::WaitKind::Child: {
             Routine::Handle child = std::exchange(promise.child, {});
             // adoptRoutine may grow routines_; r stays valid (records are boxed).
@@ -609,7 +630,8 @@ void World::resume(RoutineRecord& r) {
                 resume(r);  // the child ended without waiting: go straight on
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -621,12 +643,24 @@ void World::runRoutines() {
         if (r.cancelled || !r.handle) continue;
         bool ready = false;
         switch (r.wait) {
-            case Routine::WaitKind::GameTime: ready = time_.timeScale != 0 && time_.time >= r.deadline; break;
-            case Routine::WaitKind::RealTime: ready = time_.unscaledTime >= r.deadline; break;
-            case Routine::WaitKind::Frame: ready = time_.frameCount > r.frame; break;
-            case Routine::WaitKind::Condition: ready = r.handle.promise().condition(); break;
-            case Routine::WaitKind::Child: ready = false; break;  // resumed by its child's end
-            case Routine::WaitKind::None: ready = true; break;
+            case Routine::WaitKind::GameTime:
+                ready = time_.timeScale != 0 && time_.time >= r.deadline;
+                break;
+            case Routine::WaitKind::RealTime:
+                ready = time_.unscaledTime >= r.deadline;
+                break;
+            case Routine::WaitKind::Frame:
+                ready = time_.frameCount > r.frame;
+                break;
+            case Routine::WaitKind::Condition:
+                ready = r.handle.promise().condition();
+                break;
+            case Routine::WaitKind::Child:
+                ready = false;
+                break;  // resumed by its child's end
+            case Routine::WaitKind::None:
+                ready = true;
+                break;
         }
         if (ready) resume(r);
     }
@@ -663,8 +697,9 @@ void World::step(float frameSeconds) {
     time_.unscaledTime += real;
     time_.deltaTime = real * time_.timeScale;
     time_.time += time_.deltaTime;
-    time_.smoothDeltaTime =
-        time_.frameCount == 0 ? time_.deltaTime : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
+    time_.smoothDeltaTime = time_.frameCount == 0
+                                ? time_.deltaTime
+                                : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
     ++time_.frameCount;
 
     for (Service* s : frameServices_) s->beginFrame(*this);

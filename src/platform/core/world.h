@@ -174,7 +174,8 @@ private:
     void freeTree(SceneObject& object);
     void unlink(SceneObject& object);
     void stopRoutinesOfObject(const SceneObject& object);
-    void cloneInto(const SceneObject& src, SceneObject& dst, std::unordered_map<const SceneObject*, SceneObject*>& objects,
+    void cloneInto(const SceneObject& src, SceneObject& dst,
+                   std::unordered_map<const SceneObject*, SceneObject*>& objects,
                    std::unordered_map<const Component*, Component*>& components);
     void compactList(std::vector<Component*>& list, bool late);
     RoutineId adoptRoutine(ObjectHandle object, ComponentId component, Routine::Handle h);

@@ -14,7 +14,9 @@ bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
 }
 }  // namespace
 
-bool isBinaryGltf(std::string_view bytes) { return bytes.size() >= 4 && bytes.substr(0, 4) == "glTF"; }
+bool isBinaryGltf(std::string_view bytes) {
+    return bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
+}
 
 std::optional<tinygltf::Model> readGltfModel(std::string_view bytes, std::string_view file,
                                              const std::filesystem::path& baseDir, std::string_view prefix,

@@ -10,7 +10,8 @@ namespace pavouk {
 
 using nlohmann::json;
 
-std::optional<BuildList> BuildList::load(const Content& content, Log& log, LayerTable& layers, std::string_view file) {
+std::optional<BuildList> BuildList::load(const Content& content, Log& log, LayerTable& layers,
+                                         std::string_view file) {
     auto text = content.readText(file, log, 1u << 20);
     if (!text) return std::nullopt;
     json root;
@@ -29,7 +30,8 @@ std::optional<BuildList> BuildList::load(const Content& content, Log& log, Layer
         if (!l->is_object()) return fail("/layers", "expected {\"<0..31>\": \"<name>\"}");
         for (const auto& [key, value] : l->items()) {
             long long index;
-            if (!parseInt(key, index) || index < 0 || index > 31 || !value.is_string() || value.get<std::string>().empty())
+            if (!parseInt(key, index) || index < 0 || index > 31 || !value.is_string() ||
+                value.get<std::string>().empty())
                 return fail("/layers/" + key, "expected a layer number 0..31 with a name");
             layers.setName(static_cast<int>(index), value.get<std::string>());
         }
@@ -41,11 +43,14 @@ std::optional<BuildList> BuildList::load(const Content& content, Log& log, Layer
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         const json& s = (*scenes)[i];
         const std::string path = cat("/scenes/", static_cast<long long>(i));
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") || !s["file"].is_string())
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
+            !s["file"].is_string())
             return fail(path, "expected {\"name\": \"<scene>\", \"file\": \"<content path>\"}");
         BuildEntry e{s["name"].get<std::string>(), s["file"].get<std::string>()};
-        if (list.find(e.name) >= 0) return fail(path + "/name", cat("the scene \"", e.name, "\" is listed twice"));
-        if (!content.resolve(e.file)) return fail(path + "/file", cat("no file \"", e.file, "\" under content/"));
+        if (list.find(e.name) >= 0)
+            return fail(path + "/name", cat("the scene \"", e.name, "\" is listed twice"));
+        if (!content.resolve(e.file))
+            return fail(path + "/file", cat("no file \"", e.file, "\" under content/"));
         list.entries_.push_back(std::move(e));
     }
     return list;

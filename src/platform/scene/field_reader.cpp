@@ -23,13 +23,18 @@ bool isNumberArray(const json& v, std::size_t n) {
     return true;
 }
 
-bool isFinite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+bool isFinite(const json& v) {
+    return v.is_number() && std::isfinite(v.get<double>());
+}
 
 }  // namespace
 
-bool checkFieldValue(json& value, const FieldType& type, const FieldCheckContext& ctx, std::string& expected) {
+bool checkFieldValue(json& value, const FieldType& type, const FieldCheckContext& ctx,
+                     std::string& expected) {
     switch (type.kind) {
-        case FieldKind::Bool: expected = "true or false"; return value.is_boolean();
+        case FieldKind::Bool:
+            expected = "true or false";
+            return value.is_boolean();
         case FieldKind::Int:
             expected = "a whole number";
             if (value.is_number_integer()) {
@@ -37,12 +42,24 @@ bool checkFieldValue(json& value, const FieldType& type, const FieldCheckContext
                 return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
             }
             return false;
-        case FieldKind::Float: expected = "a number"; return isFinite(value);
-        case FieldKind::String: expected = "a text"; return value.is_string();
-        case FieldKind::Vec2: expected = "[x, y]"; return isNumberArray(value, 2);
-        case FieldKind::Vec3: expected = "[x, y, z]"; return isNumberArray(value, 3);
-        case FieldKind::Vec4: expected = "[x, y, z, w]"; return isNumberArray(value, 4);
-        case FieldKind::Quat: expected = "Euler angles [x, y, z] or a quaternion [x, y, z, w]"; return isNumberArray(value, 3) || isNumberArray(value, 4);
+        case FieldKind::Float:
+            expected = "a number";
+            return isFinite(value);
+        case FieldKind::String:
+            expected = "a text";
+            return value.is_string();
+        case FieldKind::Vec2:
+            expected = "[x, y]";
+            return isNumberArray(value, 2);
+        case FieldKind::Vec3:
+            expected = "[x, y, z]";
+            return isNumberArray(value, 3);
+        case FieldKind::Vec4:
+            expected = "[x, y, z, w]";
+            return isNumberArray(value, 4);
+        case FieldKind::Quat:
+            expected = "Euler angles [x, y, z] or a quaternion [x, y, z, w]";
+            return isNumberArray(value, 3) || isNumberArray(value, 4);
         case FieldKind::Enum: {
             expected = "one of";
             for (const auto& [n, v] : type.enumValues) expected += cat(" \"", n, "\"");
@@ -107,17 +124,31 @@ bool checkFieldValue(json& value, const FieldType& type, const FieldCheckContext
 
 namespace {
 
-Vec3 vec3(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
+Vec3 vec3(const json& v) {
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
 
 // Values of every kind that needs no live object.
 bool readPlain(const json& value, const FieldType& type, void* field, const LayerTable& layers) {
     switch (type.kind) {
-        case FieldKind::Bool: *static_cast<bool*>(field) = value.get<bool>(); return true;
-        case FieldKind::Int: *static_cast<int*>(field) = value.get<int>(); return true;
-        case FieldKind::Float: *static_cast<float*>(field) = value.get<float>(); return true;
-        case FieldKind::String: *static_cast<std::string*>(field) = value.get<std::string>(); return true;
-        case FieldKind::Vec2: *static_cast<Vec2*>(field) = {value[0].get<float>(), value[1].get<float>()}; return true;
-        case FieldKind::Vec3: *static_cast<Vec3*>(field) = vec3(value); return true;
+        case FieldKind::Bool:
+            *static_cast<bool*>(field) = value.get<bool>();
+            return true;
+        case FieldKind::Int:
+            *static_cast<int*>(field) = value.get<int>();
+            return true;
+        case FieldKind::Float:
+            *static_cast<float*>(field) = value.get<float>();
+            return true;
+        case FieldKind::String:
+            *static_cast<std::string*>(field) = value.get<std::string>();
+            return true;
+        case FieldKind::Vec2:
+            *static_cast<Vec2*>(field) = {value[0].get<float>(), value[1].get<float>()};
+            return true;
+        case FieldKind::Vec3:
+            *static_cast<Vec3*>(field) = vec3(value);
+            return true;
         case FieldKind::Vec4:
             *static_cast<Vec4*>(field) = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
                                           value[3].get<float>()};
@@ -132,8 +163,12 @@ bool readPlain(const json& value, const FieldType& type, void* field, const Laye
             for (const auto& [n, v] : type.enumValues)
                 if (n == value.get<std::string>()) type.setEnum(field, v);
             return true;
-        case FieldKind::AssetRef: static_cast<AssetRef*>(field)->path = value.get<std::string>(); return true;
-        case FieldKind::TemplateRef: static_cast<TemplateRef*>(field)->path = value.get<std::string>(); return true;
+        case FieldKind::AssetRef:
+            static_cast<AssetRef*>(field)->path = value.get<std::string>();
+            return true;
+        case FieldKind::TemplateRef:
+            static_cast<TemplateRef*>(field)->path = value.get<std::string>();
+            return true;
         case FieldKind::LayerMask: {
             auto& mask = *static_cast<LayerMask*>(field);
             if (value.is_number()) {
@@ -144,7 +179,8 @@ bool readPlain(const json& value, const FieldType& type, void* field, const Laye
             }
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -154,7 +190,8 @@ bool readFieldValue(const json& value, const FieldType& type, void* field, const
                     const ObjectLookup& lookup, std::string& why) {
     switch (type.kind) {
         case FieldKind::ObjectRef:
-            *static_cast<ObjectRef*>(field) = value.is_null() ? ObjectRef() : ObjectRef(lookup(value.get<std::string>()));
+            *static_cast<ObjectRef*>(field) =
+                value.is_null() ? ObjectRef() : ObjectRef(lookup(value.get<std::string>()));
             return true;
         case FieldKind::ComponentRef: {
             if (value.is_null()) {
@@ -173,10 +210,12 @@ bool readFieldValue(const json& value, const FieldType& type, void* field, const
         case FieldKind::List: {
             type.listResize(field, value.size());
             for (std::size_t i = 0; i < value.size(); ++i)
-                if (!readFieldValue(value[i], *type.element, type.listAt(field, i), layers, lookup, why)) return false;
+                if (!readFieldValue(value[i], *type.element, type.listAt(field, i), layers, lookup, why))
+                    return false;
             return true;
         }
-        default: return readPlain(value, type, field, layers);
+        default:
+            return readPlain(value, type, field, layers);
     }
 }
 
@@ -185,7 +224,8 @@ void readPlainFields(const ComponentDesc& desc, Component& target, const LayerTa
         const FieldInfo* f = desc.type->findField(name);
         if (!f) continue;
         if (f->type->kind == FieldKind::List) {
-            if (f->type->element->kind == FieldKind::ObjectRef || f->type->element->kind == FieldKind::ComponentRef)
+            if (f->type->element->kind == FieldKind::ObjectRef ||
+                f->type->element->kind == FieldKind::ComponentRef)
                 continue;
             void* list = f->address(target);
             f->type->listResize(list, value.size());

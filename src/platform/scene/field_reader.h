@@ -29,7 +29,8 @@ struct FieldCheckContext {
 
 /// Checks `value` against a field type; on failure returns false and sets `expected` to what was wanted.
 /// Object and component references are rewritten in place to absolute paths.
-bool checkFieldValue(nlohmann::json& value, const FieldType& type, const FieldCheckContext& ctx, std::string& expected);
+bool checkFieldValue(nlohmann::json& value, const FieldType& type, const FieldCheckContext& ctx,
+                     std::string& expected);
 
 /// Finds the object of an absolute scene path when objects are made.
 using ObjectLookup = std::function<SceneObject*(const std::string& absolutePath)>;

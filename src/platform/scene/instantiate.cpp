@@ -52,8 +52,8 @@ std::optional<std::vector<SceneObject*>> constructScene(World& world, const Scen
             const FieldInfo* f = b.desc->type->findField(name);
             std::string why;
             if (!readFieldValue(value, *f->type, f->address(*b.component), world.layers(), lookup, why)) {
-                world.log().error("SCENE: ", b.desc->file, ": ", b.desc->jsonPath, "/", name, ": expected a reference to a ",
-                                  f->type->targetTypeName, ", but ", why);
+                world.log().error("SCENE: ", b.desc->file, ": ", b.desc->jsonPath, "/", name,
+                                  ": expected a reference to a ", f->type->targetTypeName, ", but ", why);
                 for (SceneObject* r : roots) world.discardConstructed(*r);
                 return std::nullopt;
             }

@@ -23,7 +23,8 @@ class SceneLoadHook {
 public:
     virtual ~SceneLoadHook() = default;
     /// On the loading thread (or the game thread for an immediate load). May return nullptr.
-    virtual std::unique_ptr<ScenePreparation> prepare(const SceneData& scene, const Content& content, Log& log) = 0;
+    virtual std::unique_ptr<ScenePreparation> prepare(const SceneData& scene, const Content& content,
+                                                      Log& log) = 0;
 };
 
 }  // namespace pavouk

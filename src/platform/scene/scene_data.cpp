@@ -23,10 +23,13 @@ std::size_t count(const std::vector<ObjectDesc>& objects) {
 }  // namespace
 
 void SceneData::forEachComponent(
-    std::string_view typeName, const std::function<void(const ObjectDesc&, const ComponentDesc&, const Mat4&)>& visit) const {
+    std::string_view typeName,
+    const std::function<void(const ObjectDesc&, const ComponentDesc&, const Mat4&)>& visit) const {
     visitTree(roots, Mat4(1), typeName, visit);
 }
 
-std::size_t SceneData::objectCount() const { return count(roots); }
+std::size_t SceneData::objectCount() const {
+    return count(roots);
+}
 
 }  // namespace pavouk

@@ -35,7 +35,7 @@ struct ObjectDesc {
     Vec3 scale{1};
     std::vector<ComponentDesc> components;
     std::vector<ObjectDesc> children;
-    std::string path;  ///< absolute path of names from the top, e.g. "Player/Main Camera"
+    std::string path;           ///< absolute path of names from the top, e.g. "Player/Main Camera"
     bool instanceRoot = false;  ///< the root of a template instance
 };
 
@@ -45,8 +45,9 @@ struct SceneData {
     std::vector<ObjectDesc> roots;
 
     /// Visits every component of a type (by type name) with its object's world matrix.
-    void forEachComponent(std::string_view typeName,
-                          const std::function<void(const ObjectDesc&, const ComponentDesc&, const Mat4&)>& visit) const;
+    void forEachComponent(
+        std::string_view typeName,
+        const std::function<void(const ObjectDesc&, const ComponentDesc&, const Mat4&)>& visit) const;
     [[nodiscard]] std::size_t objectCount() const;
 };
 

@@ -32,7 +32,8 @@ bool SceneManager::validIndex(int buildIndex) const {
     return false;
 }
 
-std::unique_ptr<SceneData> SceneManager::prepare(int buildIndex, std::vector<std::unique_ptr<ScenePreparation>>& out,
+std::unique_ptr<SceneData> SceneManager::prepare(int buildIndex,
+                                                 std::vector<std::unique_ptr<ScenePreparation>>& out,
                                                  std::atomic<float>* progress) {
     const BuildEntry& entry = build_.entries()[static_cast<std::size_t>(buildIndex)];
     SceneParser parser(world_.types(), world_.layers(), content_, world_.log());
@@ -41,7 +42,8 @@ std::unique_ptr<SceneData> SceneManager::prepare(int buildIndex, std::vector<std
     if (progress) progress->store(0.5f);
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         if (auto p = hooks_[i]->prepare(*data, content_, world_.log())) out.push_back(std::move(p));
-        if (progress) progress->store(0.5f + 0.4f * static_cast<float>(i + 1) / static_cast<float>(hooks_.size()));
+        if (progress)
+            progress->store(0.5f + 0.4f * static_cast<float>(i + 1) / static_cast<float>(hooks_.size()));
     }
     if (progress) progress->store(0.9f);
     return std::make_unique<SceneData>(std::move(*data));
@@ -81,7 +83,8 @@ bool SceneManager::loadScene(int buildIndex) {
     auto preparations = std::make_shared<std::vector<std::unique_ptr<ScenePreparation>>>();
     std::shared_ptr<SceneData> data(prepare(buildIndex, *preparations, nullptr));
     if (!data) return false;
-    world_.atEndOfFrame([this, buildIndex, data, preparations] { activate(buildIndex, *data, *preparations); });
+    world_.atEndOfFrame(
+        [this, buildIndex, data, preparations] { activate(buildIndex, *data, *preparations); });
     return true;
 }
 

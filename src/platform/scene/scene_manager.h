@@ -82,7 +82,8 @@ private:
     std::unique_ptr<SceneData> prepare(int buildIndex, std::vector<std::unique_ptr<ScenePreparation>>& out,
                                        std::atomic<float>* progress);
     /// Swaps the scene on the game thread.
-    bool activate(int buildIndex, const SceneData& data, std::vector<std::unique_ptr<ScenePreparation>>& preparations);
+    bool activate(int buildIndex, const SceneData& data,
+                  std::vector<std::unique_ptr<ScenePreparation>>& preparations);
 
     World& world_;
     const Content& content_;

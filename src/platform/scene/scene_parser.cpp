@@ -28,15 +28,22 @@ std::string joinPath(const std::string& a, const std::string& b) {
 
 std::string describeJson(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return v.get<bool>() ? "true" : "false";
-        case json::value_t::string: return cat("\"", v.get<std::string>().substr(0, 40), "\"");
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
+        case json::value_t::string:
+            return cat("\"", v.get<std::string>().substr(0, 40), "\"");
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return v.dump();
-        case json::value_t::array: return cat("a list of ", static_cast<long long>(v.size()));
-        case json::value_t::object: return "an object";
-        default: return "something else";
+        case json::value_t::number_float:
+            return v.dump();
+        case json::value_t::array:
+            return cat("a list of ", static_cast<long long>(v.size()));
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -75,7 +82,7 @@ void rebaseRefs(std::vector<ObjectDesc>& objects, const std::string& from, const
             if (!f) continue;
             forEachRef(value, *f->type, [&](json& ref) {
                 const std::string s = ref.get<std::string>();
-                        if (!s.empty() && (s[0] == kUnresolved || s[0] == kInstance)) return;  // resolved later
+                if (!s.empty() && (s[0] == kUnresolved || s[0] == kInstance)) return;  // resolved later
                 if (s == from)
                     ref = to;
                 else if (s.rfind(from + "/", 0) == 0)
@@ -107,7 +114,8 @@ struct SceneParser::Job {
     bool failed() const { return !errors.empty(); }
 
     bool readVec3(const json& v, const std::string& jp, Vec3& out) {
-        if (!v.is_array() || v.size() != 3 || !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
+        if (!v.is_array() || v.size() != 3 ||
+            !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
             error(jp, cat("expected [x, y, z], got ", describeJson(v)));
             return false;
         }
@@ -131,8 +139,10 @@ struct SceneParser::Job {
         for (const auto& [key, value] : j.items()) {
             if (key == "type") continue;
             if (key == "enabled") {
-                if (!value.is_boolean()) error(jp + "/enabled", "expected true or false");
-                else c.enabled = value.get<bool>();
+                if (!value.is_boolean())
+                    error(jp + "/enabled", "expected true or false");
+                else
+                    c.enabled = value.get<bool>();
                 continue;
             }
             setField(c, key, value, jp + "/" + key);
@@ -174,20 +184,27 @@ struct SceneParser::Job {
             }
             if (!instantiateTemplate(t->get<std::string>(), jp, obj)) return false;
         }
-        static const char* const kKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
-                                            "scale", "components", "children", "template", "overrides"};
+        static const char* const kKeys[] = {"name",     "tag",      "layer",    "active",
+                                            "position", "rotation", "scale",    "components",
+                                            "children", "template", "overrides"};
         for (const auto& [key, value] : j.items()) {
             const std::string kp = jp + "/" + key;
             if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
-                error(kp, cat("unknown key \"", key, "\" (an object has name, tag, layer, active, position, rotation, "
-                                                     "scale, components, children, template, overrides)"));
+                error(kp, cat("unknown key \"", key,
+                              "\" (an object has name, tag, layer, active, position, rotation, "
+                              "scale, components, children, template, overrides)"));
             } else if (key == "name") {
-                if (!value.is_string()) error(kp, "expected a text");
-                else if (value.get<std::string>().find('/') != std::string::npos) error(kp, "a name cannot contain \"/\"");
-                else obj.name = value.get<std::string>();
+                if (!value.is_string())
+                    error(kp, "expected a text");
+                else if (value.get<std::string>().find('/') != std::string::npos)
+                    error(kp, "a name cannot contain \"/\"");
+                else
+                    obj.name = value.get<std::string>();
             } else if (key == "tag") {
-                if (!value.is_string()) error(kp, "expected a text");
-                else obj.tag = value.get<std::string>();
+                if (!value.is_string())
+                    error(kp, "expected a text");
+                else
+                    obj.tag = value.get<std::string>();
             } else if (key == "layer") {
                 if (value.is_string() && parser.layers_.find(value.get<std::string>()) >= 0)
                     obj.layer = parser.layers_.find(value.get<std::string>());
@@ -196,8 +213,10 @@ struct SceneParser::Job {
                 else
                     error(kp, cat("expected a layer name or 0..31, got ", describeJson(value)));
             } else if (key == "active") {
-                if (!value.is_boolean()) error(kp, "expected true or false");
-                else obj.active = value.get<bool>();
+                if (!value.is_boolean())
+                    error(kp, "expected true or false");
+                else
+                    obj.active = value.get<bool>();
             } else if (key == "position") {
                 readVec3(value, kp, obj.position);
             } else if (key == "scale") {
@@ -214,7 +233,8 @@ struct SceneParser::Job {
                     error(kp, "expected a list of components");
                     continue;
                 }
-                for (std::size_t i = 0; i < value.size(); ++i) readComponent(value[i], cat(kp, "/", static_cast<long long>(i)), obj);
+                for (std::size_t i = 0; i < value.size(); ++i)
+                    readComponent(value[i], cat(kp, "/", static_cast<long long>(i)), obj);
             } else if (key == "children") {
                 if (!value.is_array()) {
                     error(kp, "expected a list of objects");
@@ -228,8 +248,10 @@ struct SceneParser::Job {
             }
         }
         if (auto o = j.find("overrides"); o != j.end()) {
-            if (!j.contains("template")) error(jp + "/overrides", "only a template instance has overrides");
-            else applyOverrides(*o, jp + "/overrides", obj);
+            if (!j.contains("template"))
+                error(jp + "/overrides", "only a template instance has overrides");
+            else
+                applyOverrides(*o, jp + "/overrides", obj);
         }
         return true;
     }
@@ -298,8 +320,10 @@ struct SceneParser::Job {
                     continue;
                 }
                 for (const auto& [key, value] : fields.items()) {
-                    if (key == "enabled" && value.is_boolean()) it->enabled = value.get<bool>();
-                    else setField(*it, key, value, tp + "/" + key);
+                    if (key == "enabled" && value.is_boolean())
+                        it->enabled = value.get<bool>();
+                    else
+                        setField(*it, key, value, tp + "/" + key);
                 }
             }
         }
@@ -320,15 +344,18 @@ struct SceneParser::Job {
                 for (auto& [name, value] : c.fields.items()) {
                     const FieldInfo* f = c.type->findField(name);
                     if (!f) continue;
-                    forEachRef(value, *f->type, [&](json& ref) { resolveOne(ref, roots, counts, here, c.jsonPath + "/" + name); });
+                    forEachRef(value, *f->type, [&](json& ref) {
+                        resolveOne(ref, roots, counts, here, c.jsonPath + "/" + name);
+                    });
                 }
             }
             walkResolving(o.children, roots, counts, here);
         }
     }
 
-    void resolveOne(json& ref, std::vector<ObjectDesc>& roots, const std::unordered_map<std::string, int>& counts,
-                    const std::string& instance, const std::string& jp) {
+    void resolveOne(json& ref, std::vector<ObjectDesc>& roots,
+                    const std::unordered_map<std::string, int>& counts, const std::string& instance,
+                    const std::string& jp) {
         std::string s = ref.get<std::string>();
         if (s.empty()) return;
         if (s[0] == kInstance) {  // a template's own reference, relative to its instance's root
@@ -338,7 +365,8 @@ struct SceneParser::Job {
         if (s[0] != kUnresolved) return;
         s.erase(0, 1);
         std::string absolute = s;
-        if (isTemplate) absolute = s.empty() || s == "." ? roots.front().name : joinPath(roots.front().name, s);
+        if (isTemplate)
+            absolute = s.empty() || s == "." ? roots.front().name : joinPath(roots.front().name, s);
         if (absolute.empty()) {
             ref = nullptr;
             return;
@@ -347,13 +375,14 @@ struct SceneParser::Job {
         if (it == counts.end())
             error(jp, cat("dangling reference: no object \"", s, "\" in this file"));
         else if (it->second > 1)
-            error(jp, cat("ambiguous reference: ", static_cast<long long>(it->second), " objects are called \"", s, "\""));
+            error(jp, cat("ambiguous reference: ", static_cast<long long>(it->second),
+                          " objects are called \"", s, "\""));
         ref = absolute;
     }
 };
 
-SceneParser::SceneParser(const TypeRegistry& types, const LayerTable& layers, const Content& content, Log& log,
-                         ParseLimits limits)
+SceneParser::SceneParser(const TypeRegistry& types, const LayerTable& layers, const Content& content,
+                         Log& log, ParseLimits limits)
     : types_(types), layers_(layers), content_(content), log_(log), limits_(limits) {}
 
 SceneParser::~SceneParser() = default;
@@ -384,8 +413,8 @@ std::optional<SceneData> SceneParser::parseTemplateText(std::string_view file, s
 std::optional<SceneData> SceneParser::parse(std::string_view file, std::string_view text, bool isTemplate) {
     Job job{*this, std::string(file), isTemplate, {}};
     if (text.size() > limits_.maxFileBytes) {
-        log_.error("SCENE: ", file, ": the file is ", static_cast<long long>(text.size()), " bytes, over the limit of ",
-                   static_cast<long long>(limits_.maxFileBytes));
+        log_.error("SCENE: ", file, ": the file is ", static_cast<long long>(text.size()),
+                   " bytes, over the limit of ", static_cast<long long>(limits_.maxFileBytes));
         return std::nullopt;
     }
     bool tooDeep = false;
@@ -396,7 +425,8 @@ std::optional<SceneData> SceneParser::parse(std::string_view file, std::string_v
             return !tooDeep;
         });
     } catch (const json::parse_error& e) {
-        log_.error("SCENE: ", file, ": not valid JSON at byte ", static_cast<long long>(e.byte), ": ", e.what());
+        log_.error("SCENE: ", file, ": not valid JSON at byte ", static_cast<long long>(e.byte), ": ",
+                   e.what());
         return std::nullopt;
     }
     if (tooDeep) {
@@ -410,17 +440,23 @@ std::optional<SceneData> SceneParser::parse(std::string_view file, std::string_v
     } else if (isTemplate) {
         data.name = std::string(file);
         for (const auto& [key, v] : root.items())
-            if (key != "object") job.error("/" + key, cat("unknown key \"", key, "\" (a template file has \"object\")"));
+            if (key != "object")
+                job.error("/" + key, cat("unknown key \"", key, "\" (a template file has \"object\")"));
         auto it = root.find("object");
         ObjectDesc obj;
-        if (it == root.end()) job.error("/object", "missing: a template file holds one \"object\"");
-        else if (job.readObject(*it, "/object", 0, obj)) data.roots.push_back(std::move(obj));
+        if (it == root.end())
+            job.error("/object", "missing: a template file holds one \"object\"");
+        else if (job.readObject(*it, "/object", 0, obj))
+            data.roots.push_back(std::move(obj));
     } else {
         for (const auto& [key, v] : root.items())
             if (key != "scene" && key != "objects")
-                job.error("/" + key, cat("unknown key \"", key, "\" (a scene file has \"scene\" and \"objects\")"));
-        if (auto it = root.find("scene"); it != root.end() && it->is_string()) data.name = it->get<std::string>();
-        else job.error("/scene", "expected the scene's name");
+                job.error("/" + key,
+                          cat("unknown key \"", key, "\" (a scene file has \"scene\" and \"objects\")"));
+        if (auto it = root.find("scene"); it != root.end() && it->is_string())
+            data.name = it->get<std::string>();
+        else
+            job.error("/scene", "expected the scene's name");
         auto objects = root.find("objects");
         if (objects == root.end() || !objects->is_array()) {
             job.error("/objects", "expected a list of objects");

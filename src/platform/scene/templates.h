@@ -24,7 +24,8 @@ public:
     /// The prototype of a template file, loaded on first use; nullptr (logged once) when it cannot be.
     SceneObject* prototype(std::string_view path);
     /// Spawns a copy of a template at a world position and rotation; nullptr when it cannot be loaded.
-    SceneObject* spawn(const TemplateRef& ref, const Vec3& position, const Quat& rotation, SceneObject* parent = nullptr);
+    SceneObject* spawn(const TemplateRef& ref, const Vec3& position, const Quat& rotation,
+                       SceneObject* parent = nullptr);
     /// Spawns a copy at the template's own placement.
     SceneObject* spawn(const TemplateRef& ref, SceneObject* parent = nullptr);
     /// The prototype of a resource: "Prefabs/" + path under content/resources/, with ".json" added.

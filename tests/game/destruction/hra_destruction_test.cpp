@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/world.h"
+#include "destruction/destrukce_domu.h"
 #include "destruction/exploze_auta.h"
 #include "engine.h"
 #include "input/input_service.h"
@@ -49,8 +50,9 @@ struct HraDestruction : ::testing::Test {
         player = engine->world().findWithTag("Player");
         ASSERT_NE(player, nullptr);
         selector = player->getComponent<weaponselector>();
-        ASSERT_TRUE(runFor(6, [&] { return launcher() && launcher()->currentammo > 0 && !launcher()->isreloading; }))
-            << "the launcher is readied";
+        ASSERT_TRUE(runFor(6, [&] {
+            return launcher() && launcher()->currentammo > 0 && !launcher()->isreloading;
+        })) << "the launcher is readied";
         engine->runUntil([] { return false; }, 30, kDt);
     }
     [[nodiscard]] std::int64_t now() const { return engine->world().service<InputService>()->frame(); }
@@ -83,7 +85,8 @@ TEST_F(HraDestruction, RocketAtAVanBlowsItUpAndSetsOffAGrenadeBehindIt) {
     const Vec3 away = normalizeOrZero(Vec3(vanAt.x, 0, vanAt.z) - Vec3(player->transform().position().x, 0,
                                                                        player->transform().position().z));
     SceneObject* grenade = engine->world().service<TemplateLibrary>()->spawn(
-        TemplateRef{"templates/destruction/grenade.json"}, vanAt + away * 2.5f + Vec3(0, 0.3f, 0), identityRotation());
+        TemplateRef{"templates/destruction/grenade.json"}, vanAt + away * 2.5f + Vec3(0, 0.3f, 0),
+        identityRotation());
     ASSERT_NE(grenade, nullptr);
     const ObjectRef grenadeRef(grenade);
 
@@ -94,6 +97,46 @@ TEST_F(HraDestruction, RocketAtAVanBlowsItUpAndSetsOffAGrenadeBehindIt) {
     runFor(3, [] { return false; });
     EXPECT_NE(engine->world().find("Van white"), nullptr) << "the wreck stays";
     EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+TEST_F(HraDestruction, GrenadeThrownAtTheCratePileScattersIt) {
+    std::vector<SceneObject*> crates;
+    for (int i = 1; i <= 4; ++i) crates.push_back(engine->world().find("Crate " + std::to_string(i)));
+    for (SceneObject* c : crates) ASSERT_NE(c, nullptr);
+    // Walk up to within a throw of the pile.
+    face(crates[0]->transform().position());
+    script->at(now()).keyDown("w");
+    runFor(5, [&] {
+        return glm::length(crates[0]->transform().position() - player->transform().position()) < 8;
+    });
+    script->at(now()).keyUp("w");
+    engine->runUntil([] { return false; }, 20, kDt);
+    std::vector<Vec3> before;
+    for (SceneObject* c : crates) before.push_back(c->transform().position());
+    script->at(now()).keyDown("g").at(now() + 5).keyUp("g");
+    runFor(6, [] { return false; });
+    float moved = 0;
+    for (std::size_t i = 0; i < crates.size(); ++i)
+        moved = std::max(moved, glm::length(crates[i]->transform().position() - before[i]));
+    EXPECT_GT(moved, 0.5f) << "the blast threw at least one crate about";
+}
+
+TEST_F(HraDestruction, RocketsBringAHouseDownAndItIsRemoved) {
+    SceneObject* building = engine->world().find("House medium");  // in clear view of the start
+    ASSERT_NE(building, nullptr);
+    auto* house = building->getComponent<Destrukce_domu>();
+    ASSERT_NE(house, nullptr);
+    const ObjectRef houseRef(building);
+    face(building->transform().position() + Vec3(0, 1, 0));
+    for (int shot = 0; shot < 12 && house->state < Destrukce_domu::State::HIT_DESTROY && !house->dead;
+         ++shot) {
+        ASSERT_TRUE(
+            runFor(5, [&] { return launcher() && launcher()->currentammo > 0 && !launcher()->isreloading; }));
+        script->at(now()).keyDown("mouse 0").at(now() + 3).keyUp("mouse 0");
+        runFor(3, [] { return false; });
+    }
+    EXPECT_TRUE(house->dead || house->state >= Destrukce_domu::State::HIT_DESTROY) << "the house collapses";
+    EXPECT_TRUE(runFor(20, [&] { return !houseRef; })) << "a collapsed house is removed";
 }
 
 TEST_F(HraDestruction, AmmunitionBoxTopsUpTheLauncher) {
