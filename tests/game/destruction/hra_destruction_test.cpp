@@ -5,75 +5,38 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "core/world.h"
 #include "destruction/destrukce_domu.h"
 #include "destruction/exploze_auta.h"
-#include "engine.h"
-#include "input/input_service.h"
-#include "input/scripted_input.h"
+#include "level_run.h"
 #include "scene/templates.h"
-#include "scratch_dir.h"
-#include "store/settings.h"
 #include "weapons/rpg.h"
 #include "weapons/weapon_selector.h"
 
 namespace pavouk::destruction_test {
 namespace {
 
-struct HraDestruction : ::testing::Test {
-    static constexpr float kDt = 1.0f / 60.0f;
-    pavouk::testing::TempDir dir{"pavouk-hra-destruction"};
-    Log log;
-    LogCapture captured{log};
-    std::unique_ptr<Engine> engine;
-    ScriptedInput* script = nullptr;
-    SceneObject* player = nullptr;
+struct HraDestruction : pavouk::testing::LevelRun {
     weaponselector* selector = nullptr;
 
     void SetUp() override {
-        EngineConfig config;
-        config.headless = true;
-        config.seed = 11;
-        config.dataDir = dir / "data";
-        config.contentDir = PAVOUK_CONTENT_DIR;
-        engine = Engine::create(log, config);
-        ASSERT_NE(engine, nullptr);
-        auto* input = engine->world().service<InputService>();
-        script = static_cast<ScriptedInput*>(&input->addSource(std::make_unique<ScriptedInput>()));
         // The launcher in the first slot, so it is in the hands from the start.
-        engine->settings().setInt("firstweapon", 3);
-        engine->settings().setInt("secondweapon", 2);
-        engine->settings().setInt("thirdweapon", 0);
-        ASSERT_TRUE(engine->start("Hra"));
-        player = engine->world().findWithTag("Player");
-        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(startLevel("Hra", 11, [](Settings& s) {
+            s.setInt("firstweapon", 3);
+            s.setInt("secondweapon", 2);
+            s.setInt("thirdweapon", 0);
+        }));
         selector = player->getComponent<weaponselector>();
         ASSERT_TRUE(runFor(6, [&] {
             return launcher() && launcher()->currentammo > 0 && !launcher()->isreloading;
         })) << "the launcher is readied";
-        engine->runUntil([] { return false; }, 30, kDt);
+        runFrames(30);
     }
-    [[nodiscard]] std::int64_t now() const { return engine->world().service<InputService>()->frame(); }
     [[nodiscard]] RPG* launcher() const {
         SceneObject* held = selector->weaponAt(selector->currentWeapon);
         return held && held->activeInHierarchy() ? held->getComponent<RPG>() : nullptr;
     }
-    bool runFor(float seconds, const std::function<bool()>& done) {
-        engine->runUntil(done, static_cast<int>(seconds / kDt), kDt);
-        return done();
-    }
-    /// Turns the body toward `target` with the look axis, as a player moving the mouse would.
-    void face(const Vec3& target) {
-        const Vec3 d = target - player->transform().position();
-        const float wanted = glm::degrees(std::atan2(d.x, d.z));
-        const float turn = deltaAngle(player->transform().eulerAngles().y, wanted);
-        constexpr int kFrames = 30;
-        const float look = turn / (6 * 0.5f * kDt * kFrames);  // playerrotate: "Mouse X" x 6 x 0.5 x dt
-        script->at(now()).axis("Mouse X", look).at(now() + kFrames).axis("Mouse X", 0);
-        engine->runUntil([] { return false; }, kFrames + 30, kDt);
-    }
+    void face(const Vec3& target) { LevelRun::face(target, 30); }
 };
 
 TEST_F(HraDestruction, RocketAtAVanBlowsItUpAndSetsOffAGrenadeBehindIt) {
@@ -110,7 +73,7 @@ TEST_F(HraDestruction, GrenadeThrownAtTheCratePileScattersIt) {
         return glm::length(crates[0]->transform().position() - player->transform().position()) < 8;
     });
     script->at(now()).keyUp("w");
-    engine->runUntil([] { return false; }, 20, kDt);
+    runFrames(20);
     std::vector<Vec3> before;
     for (SceneObject* c : crates) before.push_back(c->transform().position());
     script->at(now()).keyDown("g").at(now() + 5).keyUp("g");

@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "core/world.h"
-#include "engine.h"
 #include "input/input_service.h"
 #include "input/scripted_input.h"
+#include "level_run.h"
 #include "physics/character_controller.h"
 #include "player/playercontroller.h"
 #include "player_fixture.h"
@@ -23,57 +23,23 @@
 namespace pavouk::player_test {
 namespace {
 
-struct HraLevel : ::testing::Test {
-    static constexpr float kDt = 1.0f / 60.0f;
-    TempDir dir;
-    Log log;
-    LogCapture captured{log};
-    std::unique_ptr<Engine> engine;
-    ScriptedInput* script = nullptr;
-    SceneObject* player = nullptr;
+struct HraLevel : pavouk::testing::LevelRun {
     playercontroller* pc = nullptr;
 
     void SetUp() override {
-        EngineConfig config;
-        config.headless = true;
-        config.seed = 7;
-        config.dataDir = dir / "data";
-        config.contentDir = PAVOUK_CONTENT_DIR;
-        engine = Engine::create(log, config);
-        ASSERT_NE(engine, nullptr);
-        auto* input = engine->world().service<InputService>();
-        script = static_cast<ScriptedInput*>(&input->addSource(std::make_unique<ScriptedInput>()));
         // The carried weapons of a first run: pistol, assault rifle, submachine gun.
-        engine->settings().setInt("firstweapon", 0);
-        engine->settings().setInt("secondweapon", 2);
-        engine->settings().setInt("thirdweapon", 4);
-        ASSERT_TRUE(engine->start("Hra"));
-        engine->runUntil([] { return false; }, 30, kDt);
-        player = engine->world().findWithTag("Player");
-        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(startLevel("Hra", 7, [](Settings& s) {
+            s.setInt("firstweapon", 0);
+            s.setInt("secondweapon", 2);
+            s.setInt("thirdweapon", 4);
+        }));
+        runFrames(30);
         pc = player->getComponent<playercontroller>();
         ASSERT_NE(pc, nullptr);
     }
-    [[nodiscard]] std::int64_t now() const { return engine->world().service<InputService>()->frame(); }
     [[nodiscard]] Vec3 position() const { return player->transform().position(); }
     [[nodiscard]] bool climbing() const { return player->getComponent<weaponselector>()->hideweapons; }
     [[nodiscard]] bool grounded() const { return player->getComponent<CharacterController>()->isGrounded(); }
-    /// Runs until `done` holds, at most `seconds`; returns whether it came true.
-    bool runFor(float seconds, const std::function<bool()>& done) {
-        engine->runUntil(done, static_cast<int>(seconds / kDt), kDt);
-        return done();
-    }
-    /// Turns the body to face `target` with the look axis, as a player moving the mouse would.
-    void face(const Vec3& target) {
-        const Vec3 d = target - position();
-        const float wanted = glm::degrees(std::atan2(d.x, d.z));
-        const float turn = deltaAngle(player->transform().eulerAngles().y, wanted);
-        constexpr int kFrames = 30;
-        // playerrotate turns by "Mouse X" x 6 x 0.5 x frame time each frame.
-        const float look = turn / (6 * 0.5f * kDt * kFrames);
-        script->at(now()).axis("Mouse X", look).at(now() + kFrames).axis("Mouse X", 0);
-        engine->runUntil([] { return false; }, kFrames + 2, kDt);
-    }
 };
 
 TEST_F(HraLevel, LoadsWithoutErrorsAndShowsTheReadouts) {

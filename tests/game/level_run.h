@@ -1,0 +1,74 @@
+#pragma once
+// A level run headless through the engine the executable uses, with a scripted input source: the
+// shared fixture of the tests that play a real level.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/world.h"
+#include "engine.h"
+#include "input/input_service.h"
+#include "input/scripted_input.h"
+#include "scratch_dir.h"
+#include "store/settings.h"
+
+namespace pavouk::testing {
+
+class LevelRun : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    TempDir dir{"pavouk-level-run"};
+    Log log;
+    LogCapture captured{log};
+    std::unique_ptr<Engine> engine;
+    ScriptedInput* script = nullptr;
+    SceneObject* player = nullptr;
+
+    /// Builds the engine on a fresh data directory, lets `prepare` write stored values, loads `scene`
+    /// and finds the player. Call from SetUp() and ASSERT on the result.
+    [[nodiscard]] bool startLevel(const std::string& scene, std::uint64_t seed,
+                                  const std::function<void(Settings&)>& prepare = {}) {
+        EngineConfig config;
+        config.headless = true;
+        config.seed = seed;
+        config.dataDir = dir / "data";
+        config.contentDir = PAVOUK_CONTENT_DIR;
+        engine = Engine::create(log, config);
+        if (!engine) return false;
+        auto* input = engine->world().service<InputService>();
+        script = static_cast<ScriptedInput*>(&input->addSource(std::make_unique<ScriptedInput>()));
+        if (prepare) prepare(engine->settings());
+        if (!engine->start(scene)) return false;
+        player = engine->world().findWithTag("Player");
+        return player != nullptr;
+    }
+    /// The input frame the script counts in.
+    [[nodiscard]] std::int64_t now() const { return engine->world().service<InputService>()->frame(); }
+    /// Runs until `done` holds, at most `seconds`; returns whether it came true.
+    bool runFor(float seconds, const std::function<bool()>& done) {
+        engine->runUntil(done, static_cast<int>(seconds / kDt), kDt);
+        return done();
+    }
+    void runFrames(int frames) {
+        engine->runUntil([] { return false; }, frames, kDt);
+    }
+    /// Turns the body to face `target` with the look axis, as a player moving the mouse would, and lets
+    /// the weapon settle for `settleFrames`.
+    void face(const Vec3& target, int settleFrames = 2) {
+        const Vec3 d = target - player->transform().position();
+        const float wanted = glm::degrees(std::atan2(d.x, d.z));
+        const float turn = deltaAngle(player->transform().eulerAngles().y, wanted);
+        constexpr int kFrames = 30;
+        // playerrotate turns by "Mouse X" x 6 x 0.5 x frame time each frame.
+        const float look = turn / (6 * 0.5f * kDt * kFrames);
+        script->at(now()).axis("Mouse X", look).at(now() + kFrames).axis("Mouse X", 0);
+        runFrames(kFrames + settleFrames);
+    }
+};
+
+}  // namespace pavouk::testing
