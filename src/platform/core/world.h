@@ -53,7 +53,7 @@ public:
 
     // ---- objects ----
     /// A new empty object, active, at the origin; its hooks run at once.
-    SceneObject& createObject(std::string name = "GameObject", SceneObject* parent = nullptr);
+    SceneObject& createObject(std::string name = "Object", SceneObject* parent = nullptr);
     /// The live object of a handle, or nullptr once destroyed.
     [[nodiscard]] SceneObject* get(ObjectHandle handle) const;
     /// A deep copy of `original` and its children with the fields of their components; references

@@ -176,7 +176,7 @@ struct SceneParser::Job {
             error(jp, cat("expected an object, got ", describeJson(j)));
             return false;
         }
-        obj.name = "GameObject";
+        obj.name = "Object";
         if (auto t = j.find("template"); t != j.end()) {
             if (!t->is_string()) {
                 error(jp + "/template", "expected a template's content path");
