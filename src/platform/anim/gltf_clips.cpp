@@ -19,20 +19,6 @@ struct GltfFault {
 
 constexpr int kMaxNodeDepth = 64;
 
-
-int componentsOf(int type) {
-    switch (type) {
-        case TINYGLTF_TYPE_SCALAR:
-            return 1;
-        case TINYGLTF_TYPE_VEC3:
-            return 3;
-        case TINYGLTF_TYPE_VEC4:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
 /// Reads a float (or, for rotations, normalised integer) accessor as rows of `components` floats.
 std::vector<float> readAccessor(const tinygltf::Model& model, int index, int components, bool allowNormalized,
                                 const std::string& what) {
@@ -40,8 +26,8 @@ std::vector<float> readAccessor(const tinygltf::Model& model, int index, int com
         throw GltfFault{cat(what, " refers to accessor ", index, ", which does not exist")};
     const auto& a = model.accessors[static_cast<std::size_t>(index)];
     if (a.sparse.isSparse) throw GltfFault{cat(what, ": sparse accessors are not supported")};
-    if (componentsOf(a.type) != components)
-        throw GltfFault{cat(what, ": accessor ", index, " has ", componentsOf(a.type),
+    if (gltfComponentCount(a.type) != components)
+        throw GltfFault{cat(what, ": accessor ", index, " has ", gltfComponentCount(a.type),
                             " components per key, not ", components)};
     int size = 0;
     switch (a.componentType) {

@@ -17,21 +17,6 @@ struct GltfFault {
     std::string what;
 };
 
-int componentCount(int type) {
-    switch (type) {
-        case TINYGLTF_TYPE_SCALAR:
-            return 1;
-        case TINYGLTF_TYPE_VEC2:
-            return 2;
-        case TINYGLTF_TYPE_VEC3:
-            return 3;
-        case TINYGLTF_TYPE_VEC4:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
 int componentSize(int componentType) {
     switch (componentType) {
         case TINYGLTF_COMPONENT_TYPE_BYTE:
@@ -62,7 +47,7 @@ public:
         if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
             throw GltfFault{cat(what, ": buffer view ", a.bufferView, " has no valid buffer")};
         const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
-        components_ = componentCount(a.type);
+        components_ = gltfComponentCount(a.type);
         size_ = componentSize(a.componentType);
         if (components_ == 0 || size_ == 0)
             throw GltfFault{cat(what, ": accessor ", index, " has an unknown type")};

@@ -14,6 +14,21 @@ bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
 }
 }  // namespace
 
+int gltfComponentCount(int type) {
+    switch (type) {
+        case TINYGLTF_TYPE_SCALAR:
+            return 1;
+        case TINYGLTF_TYPE_VEC2:
+            return 2;
+        case TINYGLTF_TYPE_VEC3:
+            return 3;
+        case TINYGLTF_TYPE_VEC4:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
 bool isBinaryGltf(std::string_view bytes) {
     return bytes.size() >= 4 && bytes.substr(0, 4) == "glTF";
 }

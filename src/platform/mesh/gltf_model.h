@@ -14,6 +14,9 @@ namespace pavouk {
 
 class Log;
 
+/// Values per element of an accessor type (TINYGLTF_TYPE_SCALAR → 1, VEC2 → 2, ...); 0 for others.
+[[nodiscard]] int gltfComponentCount(int type);
+
 /// The model of `bytes`, images left undecoded; nothing when it cannot be read. Warnings and the
 /// error are logged as "<prefix>: <file>: ...".
 [[nodiscard]] std::optional<tinygltf::Model> readGltfModel(std::string_view bytes, std::string_view file,
