@@ -1,0 +1,23 @@
+#include "ai/register_ai.h"
+#include "ai/states/animator_attack_state.h"
+#include "ai/states/attack_state.h"
+#include "ai/states/dead_state.h"
+#include "ai/states/got_hit_state.h"
+#include "ai/states/idle_state.h"
+#include "ai/states/patrol_state.h"
+#include "ai/states/seek_state.h"
+#include "core/type_info.h"
+
+namespace pavouk {
+
+void registerAiStateTypes(TypeRegistry& types) {
+    types.add<IdleState>();
+    types.add<PatrolState>();
+    types.add<SeekState>();
+    types.add<AttackState>();
+    types.add<AnimatorAttackState>();
+    types.add<GotHitState>();
+    types.add<DeadState>();
+}
+
+}  // namespace pavouk
