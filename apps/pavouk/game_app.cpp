@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "ai/core/ai_trace.h"
 #include "core/log.h"
 #include "engine.h"
 #include "store/paths.h"
@@ -102,6 +103,11 @@ int runGame(const Options& options) {
     }
 
     std::unique_ptr<Engine> engine = Engine::create(log, config);
+    if (engine && options.aiTrace) {
+        // Enemies read the filter when they wake, so it is in place before the first scene loads.
+        engine->world().addService(std::make_unique<AiTrace>(AiTrace{*options.aiTrace}));
+        log.info("AI: tracing the enemies whose name contains \"", *options.aiTrace, "\"");
+    }
     if (!engine || !engine->start(options.scene)) {
         log.error("APP: cannot start");
         return 1;

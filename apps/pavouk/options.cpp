@@ -128,6 +128,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.screenshot = v;
             else
                 o.inputScript = v;
+        } else if (a == "--ai-trace") {
+            if (!value(v)) return std::nullopt;
+            // An option in its place means the name was forgotten: tracing it would match no enemy.
+            if (v.starts_with("-")) {
+                error = "--ai-trace wants part of an enemy's object name, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.aiTrace = v;
         } else if (a == "--set") {
             SettingAssignment s;
             if (!value(v) || !parseSetting(v, s, error)) return std::nullopt;
@@ -164,7 +172,10 @@ Options:
   --size WxH             window size (default 1280x720)
   --screenshot FILE      save the last frame as a PNG
   --input-script FILE    drive the input from a script
-  --debug-draw           draw colliders, triggers, the navigation mesh and agent paths
+  --debug-draw           draw colliders, triggers, the navigation mesh and agent paths, and each
+                         enemy's state, sight cone and destination
+  --ai-trace NAME        log every state change and firing trigger of the enemies whose object
+                         name contains NAME ("" for every enemy)
 
 Exit status: 0 on success, 1 on a fatal error (or a logged error with --fail-on-error), 2 on a bad option.
 )";

@@ -38,6 +38,9 @@ struct Options {
     std::optional<std::string> screenshot;  ///< PNG of the last frame
     std::optional<std::string> inputScript;
     bool debugDraw = false;
+    /// Log the state changes and firing triggers of the enemies whose object name contains this
+    /// (empty: every enemy).
+    std::optional<std::string> aiTrace;
 };
 
 /// Parses argv. On a bad option or value returns nothing and sets `error` to a one-line message.

@@ -34,6 +34,20 @@ TEST(OptionsTest, ValuesAreParsed) {
     EXPECT_TRUE(o->failOnError);
 }
 
+TEST(OptionsTest, AiTraceTakesANameFilter) {
+    std::string error;
+    EXPECT_FALSE(parse({"--headless"}, error)->aiTrace) << "no tracing unless asked";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--ai-trace", "Spider 2", "--headless"}, "Spider 2"}, {{"--ai-trace", ""}, ""},  // every enemy
+    };
+    for (const auto& [args, filter] : cases) {
+        auto o = parse(args, error);
+        ASSERT_TRUE(o) << error;
+        ASSERT_TRUE(o->aiTrace) << args[1];
+        EXPECT_EQ(*o->aiTrace, filter);
+    }
+}
+
 TEST(OptionsTest, BadOptionsGetOneLine) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
@@ -50,6 +64,8 @@ TEST(OptionsTest, BadOptionsGetOneLine) {
         {{"--size", "800"}, "--size wants WIDTHxHEIGHT"},
         {{"--size", "10x10"}, "--size wants WIDTHxHEIGHT"},
         {{"--scene", ""}, "--scene needs a scene name"},
+        {{"--ai-trace"}, "--ai-trace needs a value"},
+        {{"--ai-trace", "--headless"}, "--ai-trace wants part of an enemy's object name"},
     };
     for (const auto& [args, message] : cases) {
         std::string error;
