@@ -111,6 +111,16 @@ TEST(SpiderKinds, EveryModelLoadsWithTheSpiderClipsAndStandsOnItsFeet) {
         EXPECT_GT(near.max.y, 0.3f);
         widths[kind] = near.size().x;
 
+        // The far model is the cheaper one: fewer triangles in fewer draws.
+        std::vector<RenderPart> nearParts, farParts;
+        skin->gatherParts(nearParts);
+        for (const MeshRenderer* m : far->getComponentsInChildren<MeshRenderer>()) m->gatherParts(farParts);
+        std::size_t nearTriangles = 0, farTriangles = 0;
+        for (const RenderPart& p : nearParts) nearTriangles += p.mesh->data.triangleCount();
+        for (const RenderPart& p : farParts) farTriangles += p.mesh->data.triangleCount();
+        EXPECT_LT(farTriangles, nearTriangles * 3 / 4) << nearTriangles << " near";
+        EXPECT_LE(farParts.size(), 2u);
+
         // The far model has the near one's size and footprint, within a little.
         const Bounds farBounds = meshBounds(*far);
         EXPECT_NEAR(farBounds.min.y, 0, 0.06f);

@@ -267,9 +267,9 @@ def body_parts(k, s, far=False):
                                 height=0.14, segments=6))
         else:  # the roboling: a faceted dome on a skirt
             out.append(part("sphere", base, [0, 0, -tr[2] * 0.25], scale=[1, 0.8, 1.15], radius=tr[0],
-                             segments=8, rings=5))
+                             segments=6 if far else 8, rings=4 if far else 5))
             out.append(part("cylinder", dark, [0, -tr[1] * 0.35, -tr[2] * 0.25], scale=[1, 1, 1.15],
-                             radius=tr[0] * 1.08, height=tr[1] * 0.35, segments=8))
+                             radius=tr[0] * 1.08, height=tr[1] * 0.35, segments=6 if far else 8))
             out.append(part("cylinder", accent, [0, tr[1] * 0.55, -tr[2] * 0.3], radius=tr[0] * 0.45,
                              height=tr[1] * 0.25, segments=8))
             out.append(rod("cylinder", [0, tr[1] * 0.7, -tr[2] * 0.45], [0, tr[1] * 1.9, -tr[2] * 0.8], dark,
@@ -476,8 +476,9 @@ def glow_parts(k, s, far=False):
     if k["style"] == "robot_small":  # the antenna's lamp and a ring of lights on the dome
         tr = k["thorax"]
         out = [part("sphere", white, [0, tr[1] * 1.95, -tr[2] * 0.82], radius=0.05, segments=6, rings=4)]
-        for j in range(6):
-            a = 2 * math.pi * (j + 0.5) / 6
+        lamps = 3 if far else 6
+        for j in range(lamps):
+            a = 2 * math.pi * (j + 0.5) / lamps
             ring = 0.97 * math.sqrt(1 - 0.3 ** 2)
             out.append(part("sphere", white, [math.sin(a) * tr[0] * ring, 0.3 * 0.8 * tr[0], -tr[2] * 0.25 +
                                               math.cos(a) * tr[0] * 1.15 * ring], radius=0.04, segments=5, rings=3))
@@ -489,10 +490,12 @@ def leg_upper_parts(k, upper, far=False):
     t = k["thick"]
     base, dark, accent = k["base"], k["dark"], k["accent"]
     if k["style"] in ("robot", "robot_small"):
-        out = [part("box", base, [0, 0, upper * 0.5], size=[t * 1.6, t * 2.2, upper]),
-               part("cylinder", dark, [0, 0, 0], [0, 0, 90], radius=t * 1.3, height=t * 2.6, segments=8),
-               part("cylinder", accent, [0, 0, upper], [0, 0, 90], radius=t * 1.1, height=t * 2.2, segments=8)]
-        if not far and k["style"] == "robot":
+        out = [part("box", base, [0, 0, upper * 0.5], size=[t * 1.6, t * 2.2, upper])]
+        if far:
+            return out
+        out += [part("cylinder", dark, [0, 0, 0], [0, 0, 90], radius=t * 1.3, height=t * 2.6, segments=8),
+                part("cylinder", accent, [0, 0, upper], [0, 0, 90], radius=t * 1.1, height=t * 2.2, segments=8)]
+        if k["style"] == "robot":
             out.append(part("box", dark, [0, t * 1.2, upper * 0.5], size=[t * 0.8, t * 0.6, upper * 0.8]))
         return out
     out = [rod("capsule", [0, 0, 0], [0, 0, upper], base, radius=t, segments=6 if far else 8, rings=3)]
@@ -511,7 +514,7 @@ def leg_lower_parts(k, lower, far=False):
     base, dark, accent = k["base"], k["dark"], k["accent"]
     if k["style"] in ("robot", "robot_small"):
         out = [rod("taper", [0, 0, 0], [0, 0, lower * 0.92], base, section=[t * 1.5, t * 1.9], top=[0.5, 0.45]),
-               rod("cone", [0, 0, lower * 0.9], [0, 0, lower], dark, radius=t * 0.5, segments=6)]
+               rod("cone", [0, 0, lower * 0.9], [0, 0, lower], dark, radius=t * 0.5, segments=4 if far else 6)]
         if not far:
             out.append(rod("cylinder", [0, t * 0.9, lower * 0.05], [0, t * 0.6, lower * 0.55], dark, radius=t * 0.35,
                            segments=6))
