@@ -91,8 +91,11 @@ void AttackState::Action(AIBehaviors& fsm) {
     curAnimPosition = position;
     const float previousPosition = previousSamplePosition;
     previousSamplePosition = position;
-    // A cycle that wraps past 1 back to 0 does not count as passing the attack point.
-    if (previousPosition <= attackPoint && attackPoint <= position) {
+    // The attack lands in the frame whose position first reaches the point. Open below: a position
+    // exactly on the point (frame times that divide the cycle evenly) must not count again in the
+    // next frame, nor right after a cooldown that started there. A cycle that wraps past 1 back to 0
+    // does not count as passing the point.
+    if (previousPosition < attackPoint && attackPoint <= position) {
         TriggerCooldown();
         Attack(fsm, target);
     }
