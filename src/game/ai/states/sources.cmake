@@ -1,6 +1,10 @@
-list(APPEND PAVOUK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR} /
-     animator_attack_state.cpp ${CMAKE_CURRENT_LIST_DIR} / attack_state.cpp ${CMAKE_CURRENT_LIST_DIR} /
-     cooldownable_state.cpp ${CMAKE_CURRENT_LIST_DIR} / dead_state.cpp ${CMAKE_CURRENT_LIST_DIR} /
-     got_hit_state.cpp ${CMAKE_CURRENT_LIST_DIR} / idle_state.cpp ${CMAKE_CURRENT_LIST_DIR} /
-     patrol_state.cpp ${CMAKE_CURRENT_LIST_DIR} / register_states.cpp ${CMAKE_CURRENT_LIST_DIR} /
-     seek_state.cpp)
+list(APPEND PAVOUK_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/animator_attack_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/attack_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cooldownable_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dead_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/got_hit_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/idle_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/patrol_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/register_states.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/seek_state.cpp)
