@@ -1,5 +1,6 @@
 #include "game_types.h"
 
+#include "ai/register_ai.h"
 #include "core/type_info.h"
 #include "destruction/register_destruction.h"
 #include "menu/register_menu.h"
@@ -13,6 +14,7 @@ void registerGameTypes(TypeRegistry& types) {
     registerPlayerTypes(types);
     registerWeaponTypes(types);
     registerDestructionTypes(types);
+    registerAiTypes(types);
 }
 
 }  // namespace pavouk

@@ -1,0 +1,12 @@
+# The enemy AI: the state machine core, its states, its triggers and the enemy glue.
+list(APPEND PAVOUK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/register_ai.cpp)
+foreach(part core states triggers enemy)
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${part}/sources.cmake)
+    include(${CMAKE_CURRENT_LIST_DIR}/${part}/sources.cmake)
+  endif()
+endforeach()
+foreach(dep pavouk_physics pavouk_nav pavouk_anim pavouk_audio pavouk_render)
+  if(TARGET ${dep})
+    list(APPEND PAVOUK_GAME_DEPS ${dep})
+  endif()
+endforeach()
