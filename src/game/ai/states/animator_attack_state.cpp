@@ -37,7 +37,9 @@ void AnimatorAttackState::Action(AIBehaviors& fsm) {
     if (!info.isName(attackName)) return;
 
     const float t = std::fmod(info.normalizedTime, 1.0f);
-    if (t > attackPoint && attackPoint > prevNormalizedTime && scriptWithAttackMethod) {
+    // Passing the point means reaching it from below: a round sampled exactly on the point (frame
+    // times that divide the round evenly) still attacks, once.
+    if (prevNormalizedTime < attackPoint && attackPoint <= t && scriptWithAttackMethod) {
         TriggerCooldown();
         Attack(fsm, fsm.GetClosestPlayerWithinSight(finder().GetTransforms()));
     }
