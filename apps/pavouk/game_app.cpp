@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "ai/core/ai_trace.h"
+#include "ai/enemy/ai_debug_draw.h"
 #include "core/log.h"
+#include "debug_draw.h"
 #include "engine.h"
 #include "store/paths.h"
 #include "store/settings.h"
@@ -108,6 +110,8 @@ int runGame(const Options& options) {
         engine->world().addService(std::make_unique<AiTrace>(AiTrace{*options.aiTrace}));
         log.info("AI: tracing the enemies whose name contains \"", *options.aiTrace, "\"");
     }
+    if (engine)
+        if (auto* debugDraw = engine->world().service<DebugDraw>()) debugDraw->addView(drawAiDebugShapes);
     if (!engine || !engine->start(options.scene)) {
         log.error("APP: cannot start");
         return 1;

@@ -268,5 +268,21 @@ TEST_F(UiFixture, TextDrawsIntoTheFrame) {
     EXPECT_EQ(captured.count(LogLevel::Error), 0u) << "the DejaVu fonts load";
 }
 
+TEST_F(UiFixture, ScreenTextsLastOneFrame) {
+    steps(1);
+    const int empty = ui.lastVertexCount();
+    ui.drawScreenText({640, 360}, "Patrol", Vec4(1, 1, 0, 1));
+    steps(1);
+    const int one = ui.lastVertexCount();
+    EXPECT_GT(one, empty);
+    ui.drawScreenText({640, 360}, "Patrol");
+    ui.drawScreenText({100, 50}, "Seek and attack");
+    ui.drawScreenText({100, 90}, "");  // nothing to draw
+    steps(1);
+    EXPECT_GT(ui.lastVertexCount(), one) << "each text is drawn";
+    steps(1);
+    EXPECT_EQ(ui.lastVertexCount(), empty) << "texts are not kept beyond their frame";
+}
+
 }  // namespace
 }  // namespace pavouk::ui_test

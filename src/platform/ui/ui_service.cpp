@@ -194,12 +194,36 @@ void UiService::render(World& world) {
     const std::vector<LaidOut> layout = layoutCanvases(canvases_, screen_);
     interact(layout);
     draw(layout);
+    drawScreenTexts();
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::Render();
 
     const ImDrawData* d = ImGui::GetDrawData();
     lastVertices_ = d ? d->TotalVtxCount : 0;
+}
+
+void UiService::drawScreenText(Vec2 position, std::string text, Vec4 colour, float size) {
+    if (text.empty()) return;
+    screenTexts_.push_back({position, std::move(text), colour, std::max(1.0f, size)});
+}
+
+void UiService::drawScreenTexts() {
+    ImDrawList& dl = *ImGui::GetForegroundDrawList();
+    auto* font = static_cast<ImFont*>(fonts_[0]);
+    for (const ScreenText& t : screenTexts_) {
+        const char* begin = t.text.data();
+        const char* end = begin + t.text.size();
+        const ImVec2 extent = font->CalcTextSizeA(t.size, FLT_MAX, 0, begin, end);
+        const ImVec2 at(t.position.x - extent.x * 0.5f, t.position.y - extent.y * 0.5f);
+        // A dark copy behind keeps the text readable over any scene.
+        const float shadow = std::max(1.0f, t.size / 16);
+        dl.AddText(font, t.size, ImVec2(at.x + shadow, at.y + shadow), IM_COL32(0, 0, 0, 200), begin, end);
+        dl.AddText(font, t.size, at,
+                   ImGui::ColorConvertFloat4ToU32(ImVec4(t.colour.x, t.colour.y, t.colour.z, t.colour.w)),
+                   begin, end);
+    }
+    screenTexts_.clear();
 }
 
 void UiService::interact(const std::vector<LaidOut>& layout) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +59,11 @@ public:
     /// Where an object is on the screen now, if it is below an active canvas.
     [[nodiscard]] std::optional<UiRect> screenRect(const SceneObject& object) const;
 
+    /// Draws a text in the next UI frame only, above every canvas, centred on `position` (screen
+    /// pixels from the top left, as canvases are laid out). For debug views: labels at world points
+    /// projected by a camera.
+    void drawScreenText(Vec2 position, std::string text, Vec4 colour = Vec4(1), float size = 16);
+
     [[nodiscard]] TouchControls& touchControls() { return touch_; }
     [[nodiscard]] const TouchControls& touchControls() const { return touch_; }
 
@@ -87,11 +93,18 @@ private:
         bool hovered = false;
         bool held = false;
     };
+    struct ScreenText {
+        Vec2 position;
+        std::string text;
+        Vec4 colour;
+        float size;
+    };
 
     [[nodiscard]] Pointer uiPointer();
     [[nodiscard]] bool catchesPointer(const SceneObject& o) const;
     void interact(const std::vector<LaidOut>& layout);
     void draw(const std::vector<LaidOut>& layout);
+    void drawScreenTexts();
 
     World& world_;
     UiOptions options_;
@@ -102,6 +115,7 @@ private:
     std::vector<Canvas*> canvases_;
     TouchControls touch_;
     std::vector<std::function<void()>> pending_;  // clicks and slider moves for the next frame
+    std::vector<ScreenText> screenTexts_;         // for the next frame; the buffer is kept
     std::unordered_map<ComponentId, Interaction> interaction_;
     std::optional<int> uiFinger_;
     Vec2 lastPointer_{-1e9f, -1e9f};

@@ -1,4 +1,5 @@
 list(APPEND PAVOUK_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ai_debug_draw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/animator_animation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/character_animator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/component_helper.cpp
