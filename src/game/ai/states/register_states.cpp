@@ -11,6 +11,7 @@
 #include "ai/states/healing_state.h"
 #include "ai/states/help_state.h"
 #include "ai/states/idle_state.h"
+#include "ai/states/off_mesh_link_state.h"
 #include "ai/states/patrol_state.h"
 #include "ai/states/seek_state.h"
 #include "core/type_info.h"
@@ -32,6 +33,7 @@ void registerAiStateTypes(TypeRegistry& types) {
     types.add<ChangeState>();
     types.add<ChangeTagState>();
     types.add<FleeState>();
+    types.add<OffMeshLinkState>();
 }
 
 }  // namespace pavouk

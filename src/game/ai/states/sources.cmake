@@ -12,6 +12,7 @@ list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/healing_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/idle_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/off_mesh_link_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/patrol_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_states.cpp
   ${CMAKE_CURRENT_LIST_DIR}/seek_state.cpp)
