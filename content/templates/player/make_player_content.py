@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the player rig (player_rig.json: the player, its camera and weapons, the HUD with its panels
 and touch controls), the dead body (dead_player.json), the three pickup boxes of ../pickups/ and the
-first level ../../scenes/Hra.json. Edit the tables here and run it again; do not edit its output by
+first level ../../scenes/Hra.json with its spider and box spawn places. Edit the tables here and run it again; do not edit its output by
 hand. Run from anywhere:
     python3 content/templates/player/make_player_content.py
 The weapon list follows content/catalogue/weapons.json and the weapons of ../weapons/weapon_rig.json.
@@ -315,7 +315,12 @@ def player_rig():
                      H + "Options page/Panel/Volume/Slider"],
          "pauseObj": [H + "Pause panel", H + "Options page"],
          "pauzeObj": [H + "Pause panel", H + "Readouts", H + "Touch controls", H + "Level complete",
-                      H + "Controls help", H + "Hint"]},
+                      H + "Controls help", H + "Hint"],
+         # The level flow; the spider templates and spawn places are the scene's (level()).
+         "dinoTokill": H + "Readouts/Kill", "prachy": H + "Level complete/Panel/Reward",
+         "zvuk": "Level complete sound",
+         "AmmoBoxTemplate": "templates/pickups/ammo_box.json", "HPBoxTemplate": "templates/pickups/health_box.json",
+         "ARBoxTemplate": "templates/pickups/armour_box.json"},
         {"type": "playerrotate"},
         {"type": "weaponselector", "Weapons": weapon_list(), "numWeapons": 2,
          "switchsound": "sounds/weapon_switch.json", "myaudioSource": "Player", "ammotext": H + "Readouts/Ammo"},
@@ -324,7 +329,10 @@ def player_rig():
     ], children=[obj("Body"), camera])
     return {"object": obj("Player rig", components=[
                 {"type": "GameOver", "prohra": H + "Defeat panel", "joystick": H + "Touch controls/Joystick"}],
-                children=[player, hud()])}
+                children=[player, hud(),
+                          obj("Level complete sound", components=[
+                              {"type": "AudioSource", "clip": "sounds/level_complete.json", "playOnAwake": False,
+                               "spatialBlend": 0}])])}
 
 
 def dead_player():
@@ -490,16 +498,40 @@ def nature():
     return [obj("Nature", children=out)]
 
 
-def pickups():
-    out = []
-    for i, p in enumerate([(8, 0, -23.5), (-4, 0, 6), (20, 0, -26)]):
-        out.append({"name": f"Health box {i + 1}", "template": "templates/pickups/health_box.json", "position": r(p)})
-    for i, p in enumerate([(10, 3.7, -12), (-16, 0, 14)]):
-        out.append({"name": f"Armour box {i + 1}", "template": "templates/pickups/armour_box.json", "position": r(p)})
-    for i, p in enumerate([(-1.5, 0, -14), (16, 0, 4), (-12, 0, -20)]):
-        out.append({"name": f"Ammo box {i + 1}", "template": "templates/pickups/ammo_box.json", "position": r(p)})
-    # Each box is a root object of its own: taking one removes its whole tree.
-    return out
+# The spider templates of the levels played here, in the order of the level table's template positions.
+SPIDERS = ["robot_spider", "acid_spider", "roboling", "black_widow", "skull_spider", "araneus", "cicurina",
+           "geolycos", "tarantula"]
+
+
+def spider_templates():
+    """The scene's `dinoNaInst`: all nine spider templates once they exist, else none (the level then
+    starts without spiders; template paths in scenes must exist)."""
+    paths = [f"templates/spiders/{name}.json" for name in SPIDERS]
+    return paths if all(os.path.exists(os.path.join(ROOT, p)) for p in paths) else []
+
+
+# Spider spawn places around the edge of the play area, away from the player's start (0, -26) and clear
+# of trees and houses; more than the largest wave (8, plus up to 4 in later rounds).
+SPIDER_SPAWNS = [(-36, 24), (-24, 34), (6, 34), (22, 30), (40, 15), (34, -4), (38, -34), (-40, -40), (-40, -6),
+                 (-10, 42), (0, -42), (-38, 6)]
+# Box places: each box lands within -4..3 of its place in x and z, one unit above it, so the places sit one
+# unit below the surface the boxes should stand on, in open ground.
+BOX_SPAWNS = [(0, -1, -20), (16, -1, 4), (-12, -1, 14), (-12, -1, -22), (10, 2.7, -12), (-4, -1, 8), (30, -1, -20),
+              (0, -1, 30), (-33, -1, -13), (28, -1, 24)]
+
+
+def spawn_places():
+    spiders = obj("SpiderSpawns", children=[obj(f"Spider spawn {i + 1}", position=(x, 0, z))
+                                            for i, (x, z) in enumerate(SPIDER_SPAWNS)])
+    boxes = obj("BoxSpawns", children=[obj(f"Box spawn {i + 1}", position=p) for i, p in enumerate(BOX_SPAWNS)])
+    return [spiders, boxes]
+
+
+def player_overrides():
+    return {"Player": {"playercontroller": {
+        "poleMist": [f"SpiderSpawns/Spider spawn {i + 1}" for i in range(len(SPIDER_SPAWNS))],
+        "GrandChild": "BoxSpawns",
+        "dinoNaInst": spider_templates()}}}
 
 
 def destructible(name, template, position, yaw):
@@ -526,8 +558,10 @@ def level():
         destructible("Sedan yellow", "templates/destruction/car_sedan_yellow.json", (18, 0, -24), 96),
         bunker(),
     ]
-    objects += ladders() + targets() + crates() + nature() + pickups()
-    objects.append({"name": "Player rig", "template": "templates/player/player_rig.json", "position": [0, 0, -26]})
+    # The supply boxes are placed at the level's start around BoxSpawns (playercontroller).
+    objects += ladders() + targets() + crates() + nature() + spawn_places()
+    objects.append({"name": "Player rig", "template": "templates/player/player_rig.json", "position": [0, 0, -26],
+                    "overrides": player_overrides()})
     return {"scene": "Hra", "objects": objects}
 
 

@@ -33,7 +33,12 @@ void GameOver::waitMenu() {
 void GameOver::reklama() {
     SceneObject* manager = world().findWithTag("Reklama");
     if (!manager) return;  // no ad manager alive: no advert
-    manager->sendMessage(msg::reklam, Receiver::Required);
+    // By name, so the level needs nothing of the advert module; the ad manager handles "reklam".
+    if (manager->deliver(msg::reklam.name, Arg(), Delivery::Object, Receiver::Optional) || warnedManager_)
+        return;
+    warnedManager_ = true;
+    world().log().error("GameOver in scene \"", world().sceneName(), "\": the object \"", manager->name(),
+                        "\" tagged \"Reklama\" has no ad manager to handle \"reklam\"; no adverts");
 }
 
 void GameOver::menu() {

@@ -38,6 +38,9 @@ public:
     void menu();
     /// Loads this level again.
     void restart();
+
+private:
+    bool warnedManager_ = false;
 };
 
 }  // namespace pavouk

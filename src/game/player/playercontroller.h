@@ -24,11 +24,14 @@
 //  - The volume slider starts each level at full volume, showing the volume actually set.
 //  - Escape (or the gamepad's start button) toggles pause like the on-screen pause button.
 
+#include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/world.h"
 #include "messages.h"
+#include "player/level_waves.h"
 #include "player/look_sensitivity.h"
 
 namespace pavouk {
@@ -133,6 +136,30 @@ public:
     /// [0] pause panel; [1], [2] shown only during play; [3] level-complete panel; [4] hidden from
     /// level 13 on; [5] the hint blinking after the start.
     std::vector<ObjectRef> pauzeObj;
+    /// Spiders still to kill, per level row; this level's entry counts down. Every level start has a
+    /// fresh copy (the component is built anew with the scene), so counts never carry over.
+    std::vector<int> pole{kDefaultPole.begin(), kDefaultPole.end()};
+    /// Per level row, the position in `dinoNaInst` of the spider template to spawn.
+    std::vector<int> dinoo{kDefaultDinoo.begin(), kDefaultDinoo.end()};
+    /// Per level row, the spider kind's name after the count in the kill readout (leading blank).
+    std::vector<std::string> dinostringy{kDefaultDinostringy.begin(), kDefaultDinostringy.end()};
+    /// The spider templates of this scene.
+    std::vector<TemplateRef> dinoNaInst;
+    /// Spider spawn places; at least as many as the level's count.
+    std::vector<ObjectRef> poleMist;
+    /// The kill readout.
+    Ref<Text> dinoTokill;
+    /// Parent of the box spawn places.
+    ObjectRef GrandChild;
+    /// The box spawn places: `GrandChild`'s children, taken when the boxes are placed.
+    std::vector<ObjectRef> Spawn;
+    TemplateRef AmmoBoxTemplate;
+    TemplateRef HPBoxTemplate;
+    TemplateRef ARBoxTemplate;
+    /// The reward text on the level-complete panel.
+    Ref<Text> prachy;
+    /// The level-complete sound.
+    Ref<AudioSource> zvuk;
 
     // ---- hooks ----
     /// Creation: the pivot, "utok" 0, full volume, the sliders and look sensitivities restored.
@@ -161,6 +188,16 @@ public:
     /// Hides and shows the on-screen fire button.
     void fire();
     void noFire();
+    /// Places the supply boxes around `GrandChild`'s children (one second into the level).
+    void PropsBoxEvent();
+    /// Blinks the hint seven times.
+    Routine FindTextEvent();
+    /// One spider died: counts it down; the last one ends the level two seconds later.
+    void odpocetKonce();
+    /// The level is complete: stops time, pays the reward and shows the level-complete panel.
+    void konec();
+    /// Raises the stored level and loads the next level's scene in the background.
+    void nextLevel();
     /// Toggles pause: time scale, pause panel and the play-only objects.
     void pause();
     /// Loads the main menu.
@@ -188,6 +225,18 @@ private:
     /// Escape or the pad's start button: closes the options page, else toggles pause.
     void backPressed();
     void warnOnce(bool& flag, std::string_view what);
+    /// The stored level, read afresh; a negative one counts as 0 (warned about once).
+    [[nodiscard]] int storedLevel();
+    /// This level's row of `pole` (a slot that always exists, for the countdown).
+    int& levelCount(int level);
+    void writeKillReadout(int level);
+    void spawnWave(int level);
+    /// Shows or hides pauzeObj[index]; a missing entry is logged once.
+    void setLevelObject(std::size_t index, bool active);
+    void placeBoxes(const TemplateRef& box, int copies, std::string_view field);
+    /// A content error of this level, logged once per `flag`.
+    template <class... A>
+    void contentError(bool& flag, const A&... parts);
 
     bool dead_ = false;
     bool warnedMover_ = false;
@@ -196,6 +245,22 @@ private:
     bool warnedCamera_ = false;
     bool warnedRecoil_ = false;
     bool warnedSounds_ = false;
+    bool warnedLevel_ = false;
+    bool warnedTables_ = false;
+    bool warnedReadout_ = false;
+    bool warnedPlaces_ = false;
+    bool warnedPlace_ = false;
+    bool warnedTemplate_ = false;
+    bool warnedBoxPlaces_ = false;
+    bool warnedBoxes_ = false;
+    bool warnedReward_ = false;
+    bool warnedSound_ = false;
+    std::array<bool, 6> warnedPages_{};
+    /// The row's count when the table is too short to hold it.
+    int spareCount_ = 0;
+    /// `konec` is scheduled; later kills (the count below zero) pay no second reward.
+    bool ending_ = false;
+    bool complete_ = false;
 };
 
 }  // namespace pavouk

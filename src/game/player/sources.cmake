@@ -7,6 +7,7 @@ list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hpscript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ladder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/level_scenes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/level_waves.cpp
   ${CMAKE_CURRENT_LIST_DIR}/look_sensitivity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pickup_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/player_controls.cpp

@@ -1,6 +1,6 @@
 // The first level, run headless through the engine the executable uses, with scripted input: it
 // loads cleanly, the player walks to the slanted ladder, climbs onto the bunker, climbs back down and
-// takes a health box.
+// takes a health box; the level's supply boxes are scattered a second in.
 
 #if __has_include("engine.h")
 
@@ -14,8 +14,12 @@
 #include "input/scripted_input.h"
 #include "level_run.h"
 #include "physics/character_controller.h"
+#include "player/ammo.h"
+#include "player/arscript.h"
+#include "player/hpscript.h"
 #include "player/playercontroller.h"
 #include "player_fixture.h"
+#include "scene/templates.h"
 #include "store/settings.h"
 #include "ui/text_label.h"
 #include "weapons/weapon_selector.h"
@@ -54,7 +58,25 @@ TEST_F(HraLevel, LoadsWithoutErrorsAndShowsTheReadouts) {
     EXPECT_NEAR(position().y, 1.08f, 0.05f) << "standing on the ground";
 }
 
+TEST_F(HraLevel, ScattersThirtyFiveSupplyBoxesASecondIn) {
+    World& world = engine->world();
+    EXPECT_TRUE(world.findObjectsOfType<Ammo>().empty());
+    runFor(0.6f, [] { return false; });
+    EXPECT_EQ(world.findObjectsOfType<Ammo>().size(), 20u);
+    EXPECT_EQ(world.findObjectsOfType<HPScript>().size(), 10u);
+    EXPECT_EQ(world.findObjectsOfType<ARScript>().size(), 5u);
+    EXPECT_EQ(pc->Spawn.size(), world.find("BoxSpawns")->children().size());
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
 TEST_F(HraLevel, ClimbsTheSlantedLadderOntoTheBunkerAndBackDownToAHealthBox) {
+    // The scattered boxes could lie on the way; this walk takes one box, placed by hand at the foot.
+    runFor(0.6f, [] { return false; });
+    for (HPScript* box : engine->world().findObjectsOfType<HPScript>())
+        engine->world().destroy(box->object());
+    ASSERT_NE(engine->world().service<TemplateLibrary>()->spawn(
+                  TemplateRef{"templates/pickups/health_box.json"}, Vec3(8, 0, -23.5f), identityRotation()),
+              nullptr);
     SceneObject* foot = engine->world().find("Ladder south/Bottom");
     ASSERT_NE(foot, nullptr);
     face(foot->transform().position());

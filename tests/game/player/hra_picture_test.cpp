@@ -105,8 +105,8 @@ TEST(HraPicture, TheLevelAndItsReadoutsAreOnScreen) {
     fs::copy_file(shot, fs::path(PAVOUK_BINARY_DIR) / "screenshots" / "hra.png",
                   fs::copy_options::overwrite_existing, ec);
 
-    // The world: sky above, grass below.
-    const Vec3 sky = p.at(640, 40);
+    // The world: sky above (beside the kill readout at the top centre), grass below.
+    const Vec3 sky = p.at(1000, 40);
     EXPECT_GT(sky.z, sky.x + 0.15f) << "blue sky";
     EXPECT_GT(p.count(0, 600, 400, 720, [](Vec3 c) { return c.y > c.x + 0.1f && c.y > c.z + 0.1f; }), 20000)
         << "grass at the bottom left";
@@ -118,6 +118,8 @@ TEST(HraPicture, TheLevelAndItsReadoutsAreOnScreen) {
     EXPECT_GT(p.count(1050, 96, 1260, 146, [](Vec3 c) { return c.x > 0.9f && c.y > 0.78f && c.z < 0.75f; }),
               200)
         << "the ammunition readout";
+    EXPECT_GT(p.count(380, 18, 900, 62, [](Vec3 c) { return c.x > 0.9f && c.y > 0.9f && c.z > 0.9f; }), 300)
+        << "\"Kill: 7 Tarantula\"";
     EXPECT_GT(p.count(628, 346, 652, 374, [](Vec3 c) { return c.x > 0.85f && c.y > 0.85f && c.z > 0.85f; }),
               20)
         << "the crosshair";

@@ -117,7 +117,7 @@ TEST_F(Level, PausingTwiceReturnsToTheSameState) {
     rig.pc->pause();
     EXPECT_TRUE(rig.pc->pauza);
     EXPECT_EQ(world.time().timeScale, 0);
-    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false, true, true}));
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false, false, true, false}));
     EXPECT_EQ(settings.getInt("ReklamaZacatek", 5), 0);
     rig.pc->pause();
     EXPECT_FALSE(rig.pc->pauza);
