@@ -22,6 +22,20 @@ void SeekState::describe(TypeBuilder<SeekState>& t) {
         .field("destroyTargetWhenReached", &SeekState::destroyTargetWhenReached);
 }
 
+void SeekState::nearestTagged(SceneObject& o, const Vec3& from, float& best) {
+    // Walked by hand rather than through a search that builds a list: this runs every frame while
+    // nothing is found.
+    if (!o.activeInHierarchy()) return;
+    if (o.compareTag(seekItemsWithTag)) {
+        const float d2 = distanceSquared(o.transform().position(), from);
+        if (d2 < best) {
+            best = d2;
+            seekTarget = &o;
+        }
+    }
+    for (SceneObject* child : o.children()) nearestTagged(*child, from, best);
+}
+
 void SeekState::Init(AIBehaviors& fsm) {
     sqrDistanceToTargetThreshold = GetSquareDistanceThreshold();
     fsm.PlayAudio();
@@ -31,17 +45,9 @@ bool SeekState::Reason(AIBehaviors& fsm) {
     const Vec3 here = enemyPosition(fsm);
     SceneObject* target = seekTarget.get();
     if (!target) {
-        // The nearest active object with the tag; the earlier one wins a tie. Walked in place, as
-        // this runs every frame while nothing is found.
+        // The nearest active object with the tag; the earlier one in scene order wins a tie.
         float best = std::numeric_limits<float>::infinity();
-        world().forEachObject([&](SceneObject& o) {
-            if (!o.activeInHierarchy() || !o.compareTag(seekItemsWithTag)) return;
-            const float d2 = distanceSquared(o.transform().position(), here);
-            if (d2 < best) {
-                best = d2;
-                seekTarget = &o;
-            }
-        });
+        for (SceneObject* root : world().roots()) nearestTagged(*root, here, best);
         return true;
     }
     if (distanceSquared(target->transform().position(), here) < sqrDistanceToTargetThreshold) {

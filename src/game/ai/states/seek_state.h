@@ -42,6 +42,9 @@ public:
     [[nodiscard]] virtual float GetSquareDistanceThreshold() const {
         return distanceToTargetThreshold * distanceToTargetThreshold;
     }
+
+private:
+    void nearestTagged(SceneObject& o, const Vec3& from, float& best);
 };
 
 }  // namespace pavouk

@@ -45,7 +45,7 @@ std::shared_ptr<const AnimatorController> twoStates() {
     return std::make_shared<const AnimatorController>(std::move(c));
 }
 
-struct AnimatorAttack : ::testing::Test {
+struct AnimatorAttackRun : ::testing::Test {
     AiWorld w;
     SceneObject& player = w.player(Vec3(0, 0, 3));
     AIBehaviors& fsm = w.enemy("spider", Vec3(0));
@@ -69,7 +69,7 @@ struct AnimatorAttack : ::testing::Test {
     }
 };
 
-TEST_F(AnimatorAttack, NothingHappensWhileTheAnimatorPlaysAnotherState) {
+TEST_F(AnimatorAttackRun, NothingHappensWhileTheAnimatorPlaysAnotherState) {
     ASSERT_EQ(animator.currentStateInfo(0).name, "Walk");
     attack.prevNormalizedTime = 0.3f;
     w.step(64 * 3);
@@ -78,7 +78,7 @@ TEST_F(AnimatorAttack, NothingHappensWhileTheAnimatorPlaysAnotherState) {
     EXPECT_EQ(attack.cooledDownTime, 0);
 }
 
-TEST_F(AnimatorAttack, InItsStateItAttacksOncePerRoundAtTheAttackPoint) {
+TEST_F(AnimatorAttackRun, InItsStateItAttacksOncePerRoundAtTheAttackPoint) {
     animator.play("Attack", 0, 0.0f);
     const float started = w.world.time().time;
     const int requestsAtEntry = requests;

@@ -48,7 +48,7 @@ std::vector<float> gaps(const std::vector<AttackProbe::Hit>& hits) {
     return out;
 }
 
-struct Attack : ::testing::Test {
+struct AttackStateRun : ::testing::Test {
     AiWorld w;
     SceneObject* player = nullptr;
     AIBehaviors* fsm = nullptr;
@@ -85,7 +85,7 @@ struct Attack : ::testing::Test {
     }
 };
 
-TEST_F(Attack, OneAttackPerCycleInTheFirstFrameThatReachesTheAttackPoint) {
+TEST_F(AttackStateRun, OneAttackPerCycleInTheFirstFrameThatReachesTheAttackPoint) {
     // 30 frames per second, a 2 s cycle from the clip's length, no clip playing under the record's
     // name: the cycle runs on frame time.
     constexpr float kThirty = 1.0f / 30.0f;
@@ -108,7 +108,7 @@ TEST_F(Attack, OneAttackPerCycleInTheFirstFrameThatReachesTheAttackPoint) {
     }
 }
 
-TEST_F(Attack, ACooldownHoldsTheNextActionAndSoTheNextAttack) {
+TEST_F(AttackStateRun, ACooldownHoldsTheNextActionAndSoTheNextAttack) {
     constexpr float kThirty = 1.0f / 30.0f;
     build(2);
     attack->cooldownTime = 3;
@@ -124,7 +124,7 @@ TEST_F(Attack, ACooldownHoldsTheNextActionAndSoTheNextAttack) {
     for (const float gap : gaps(receiver->hits)) EXPECT_NEAR(gap, 3 + 2, kThirty * 1.01f);
 }
 
-TEST_F(Attack, APlayingClipOfTheRecordsNameTimesTheCycle) {
+TEST_F(AttackStateRun, APlayingClipOfTheRecordsNameTimesTheCycle) {
     // The clip is 2 s long but plays at double speed: its own time, not frame time, sets the beat.
     build(2);
     AIAnimationState& record = w.world.createObject("Anims", &fsm->object()).addComponent<AIAnimationState>();
@@ -138,7 +138,7 @@ TEST_F(Attack, APlayingClipOfTheRecordsNameTimesTheCycle) {
     for (const float gap : gaps(receiver->hits)) EXPECT_NEAR(gap, 1, kFrame * 1.01f);
 }
 
-TEST_F(Attack, AfterAttacksBeforeReloadTheNextAttackLeadsToTheReloadState) {
+TEST_F(AttackStateRun, AfterAttacksBeforeReloadTheNextAttackLeadsToTheReloadState) {
     for (const bool withReload : {true, false}) {
         SCOPED_TRACE(withReload ? "reload state set" : "no reload state");
         AiWorld fresh;
@@ -165,7 +165,7 @@ TEST_F(Attack, AfterAttacksBeforeReloadTheNextAttackLeadsToTheReloadState) {
     }
 }
 
-TEST_F(Attack, WithoutReceiverOrMessageNameItMovesAndAnimatesButNeverAttacks) {
+TEST_F(AttackStateRun, WithoutReceiverOrMessageNameItMovesAndAnimatesButNeverAttacks) {
     struct Case {
         bool receiver;
         const char* methodName;
@@ -198,7 +198,7 @@ TEST_F(Attack, WithoutReceiverOrMessageNameItMovesAndAnimatesButNeverAttacks) {
     }
 }
 
-TEST_F(Attack, WithNobodyInReachTheAttackStillGoesOutWithoutATarget) {
+TEST_F(AttackStateRun, WithNobodyInReachTheAttackStillGoesOutWithoutATarget) {
     build(0, false);
     w.activate(*fsm);
     w.step(64 + 1);

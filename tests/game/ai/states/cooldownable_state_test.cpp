@@ -31,7 +31,7 @@ public:
     void StateEnded(AIBehaviors&) override {}
 };
 
-struct Cooldown : ::testing::Test {
+struct CooldownRule : ::testing::Test {
     AiWorld w;
     AIBehaviors& fsm = w.enemy("spider", Vec3(0));
     ProbeState& start = w.state<ProbeState>(fsm, "Start");
@@ -46,7 +46,7 @@ struct Cooldown : ::testing::Test {
     [[nodiscard]] float now() const { return w.world.time().time; }
 };
 
-TEST_F(Cooldown, AfterAnActionTheStateRestsUntilTheCooldownHasRunOut) {
+TEST_F(CooldownRule, AfterAnActionTheStateRestsUntilTheCooldownHasRunOut) {
     cooling.cooldownTime = 16 * kFrame;
     begin(cooling);
     const std::int64_t first = w.world.time().frameCount;
@@ -62,7 +62,7 @@ TEST_F(Cooldown, AfterAnActionTheStateRestsUntilTheCooldownHasRunOut) {
     EXPECT_EQ(fsm.current(), &cooling);
 }
 
-TEST_F(Cooldown, WhileCoolingDownTheStateLeavesOnlyWhenToldTo) {
+TEST_F(CooldownRule, WhileCoolingDownTheStateLeavesOnlyWhenToldTo) {
     begin(start);
     for (const bool leave : {false, true}) {
         SCOPED_TRACE(leave ? "switching" : "waiting");
@@ -79,7 +79,7 @@ TEST_F(Cooldown, WhileCoolingDownTheStateLeavesOnlyWhenToldTo) {
     }
 }
 
-TEST_F(Cooldown, EnteringWhileStillCoolingDown) {
+TEST_F(CooldownRule, EnteringWhileStillCoolingDown) {
     enum class Elsewhere { None, Other, Self };
     struct Case {
         const char* what;
@@ -140,7 +140,7 @@ TEST_F(Cooldown, EnteringWhileStillCoolingDown) {
     }
 }
 
-TEST_F(Cooldown, TheLimitLetsCooldownLimitPlusOneActionsThenLeaves) {
+TEST_F(CooldownRule, TheLimitLetsCooldownLimitPlusOneActionsThenLeaves) {
     begin(start);
     for (const bool limited : {true, false}) {
         SCOPED_TRACE(limited ? "limited" : "unlimited");
@@ -162,7 +162,7 @@ TEST_F(Cooldown, TheLimitLetsCooldownLimitPlusOneActionsThenLeaves) {
     }
 }
 
-TEST_F(Cooldown, AReachedLimitWithNowhereToGoStopsTheActions) {
+TEST_F(CooldownRule, AReachedLimitWithNowhereToGoStopsTheActions) {
     cooling.coolAfterAction = false;
     cooling.hasCooldownLimit = true;
     cooling.cooldownLimit = 1;

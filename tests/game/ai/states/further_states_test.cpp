@@ -69,7 +69,7 @@ TEST(HealingState, HealsTheWholeCeilingInTimeHealingSecondsAndStopsThere) {
     EXPECT_FALSE(target) << "its turn target goes when it ends";
 }
 
-struct Helpers : ::testing::Test {
+struct HelpCalls : ::testing::Test {
     AiWorld w;
     AIBehaviors& caller = w.enemy("caller", Vec3(0));
     GetHelpState& getHelp = w.state<GetHelpState>(caller, "GetHelp");
@@ -91,7 +91,7 @@ struct Helpers : ::testing::Test {
     }
 };
 
-TEST_F(Helpers, ACallForHelpSendsOnlyTheMachinesInReachThatCanHelp) {
+TEST_F(HelpCalls, ACallForHelpSendsOnlyTheMachinesInReachThatCanHelp) {
     caller.object().transform().setPosition(Vec3(2, 0, 1));
     caller.object().setTag("Spider");  // the caller may carry the tag too
     w.state<HelpState>(caller, "Help");
@@ -115,7 +115,7 @@ TEST_F(Helpers, ACallForHelpSendsOnlyTheMachinesInReachThatCanHelp) {
     EXPECT_FLOAT_EQ(getHelp.cooledDownTime, w.world.time().time + 2);
 }
 
-TEST_F(Helpers, AHelperHeadsForTheHelpPointAndGoesOnWithinItsDistance) {
+TEST_F(HelpCalls, AHelperHeadsForTheHelpPointAndGoesOnWithinItsDistance) {
     const Helper h = helper("helper", Vec3(0), true);
     ProbeState& arrived = w.state<ProbeState>(*h.fsm, "Arrived");
     h.help->helpPointReachedState = &arrived;

@@ -10,7 +10,7 @@
 namespace pavouk::ai_test {
 namespace {
 
-struct Hits : ::testing::Test {
+struct GotHitRule : ::testing::Test {
     AiWorld w;
     AIBehaviors& fsm = w.enemy("spider", Vec3(0));
     ProbeState& idle = w.state<ProbeState>(fsm, "Idle");
@@ -26,7 +26,7 @@ struct Hits : ::testing::Test {
     }
 };
 
-TEST_F(Hits, HitsDuringTheCooldownLowerHealthButDoNotReenterTheState) {
+TEST_F(GotHitRule, HitsDuringTheCooldownLowerHealthButDoNotReenterTheState) {
     gotHit.cooldownTime = 0.5f;  // 32 frames
     fsm.GotHit(10);
     EXPECT_EQ(fsm.current(), &gotHit);
@@ -50,7 +50,7 @@ TEST_F(Hits, HitsDuringTheCooldownLowerHealthButDoNotReenterTheState) {
     }
 }
 
-TEST_F(Hits, TheGotHitStateKeepsHeadingWhereTheEnemyWasGoing) {
+TEST_F(GotHitRule, TheGotHitStateKeepsHeadingWhereTheEnemyWasGoing) {
     fsm.currentDestination = Vec3(5, 0, 2);
     gotHit.cooldownTime = 0;
     fsm.GotHit(1);
@@ -60,7 +60,7 @@ TEST_F(Hits, TheGotHitStateKeepsHeadingWhereTheEnemyWasGoing) {
     EXPECT_EQ(fsm.rotationSpeed, gotHit.rotationSpeed) << "its own speeds drive the move";
 }
 
-TEST_F(Hits, TheDeadTakeNoHitsAndStandStill) {
+TEST_F(GotHitRule, TheDeadTakeNoHitsAndStandStill) {
     fsm.currentDestination = Vec3(5, 0, 2);
     fsm.ChangeActiveState(&dead);
     EXPECT_FALSE(gotHit.CanGetHit(fsm));

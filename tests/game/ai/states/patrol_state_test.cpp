@@ -15,7 +15,7 @@
 namespace pavouk::ai_test {
 namespace {
 
-struct Patrol : ::testing::Test {
+struct PatrolRoute : ::testing::Test {
     AiWorld w;
     AIBehaviors& fsm = w.enemy("spider", Vec3(0));
     ProbeState& start = w.state<ProbeState>(fsm, "Start");
@@ -63,7 +63,7 @@ std::vector<std::string> names(const std::vector<ObjectRef>& list) {
     return out;
 }
 
-TEST_F(Patrol, ThePointsOfAGroupAreEverythingBelowItSortedByName) {
+TEST_F(PatrolRoute, ThePointsOfAGroupAreEverythingBelowItSortedByName) {
     for (const bool enabled : {true, false}) {
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
         AiWorld world;
@@ -88,7 +88,7 @@ TEST_F(Patrol, ThePointsOfAGroupAreEverythingBelowItSortedByName) {
     }
 }
 
-TEST_F(Patrol, TheModesWalkThePointsInTheirOrder) {
+TEST_F(PatrolRoute, TheModesWalkThePointsInTheirOrder) {
     struct Case {
         PatrolMode mode;
         std::vector<int> headedFor;
@@ -117,7 +117,7 @@ TEST_F(Patrol, TheModesWalkThePointsInTheirOrder) {
     }
 }
 
-TEST_F(Patrol, RandomModeNeverPicksThePointThatWouldHaveComeNext) {
+TEST_F(PatrolRoute, RandomModeNeverPicksThePointThatWouldHaveComeNext) {
     route({{6, 0, 0}, {0, 0, 6}, {-6, 0, 0}, {0, 0, -6}});
     patrol.continuePatrolMode = ContinuePatrolMode::Reset;
     patrol.patrolMode = PatrolMode::Random;
@@ -136,7 +136,7 @@ TEST_F(Patrol, RandomModeNeverPicksThePointThatWouldHaveComeNext) {
     EXPECT_EQ(seen.size(), 4u);
 }
 
-TEST_F(Patrol, EntryChoosesWhereToContinue) {
+TEST_F(PatrolRoute, EntryChoosesWhereToContinue) {
     struct Case {
         const char* what;
         ContinuePatrolMode mode;
@@ -177,7 +177,7 @@ TEST_F(Patrol, EntryChoosesWhereToContinue) {
     EXPECT_EQ(picked.size(), 3u);
 }
 
-TEST_F(Patrol, APointIsReachedStrictlyWithinTheThresholdAndWithCorneringOnlyAtTheClosestApproach) {
+TEST_F(PatrolRoute, APointIsReachedStrictlyWithinTheThresholdAndWithCorneringOnlyAtTheClosestApproach) {
     // The state's object faces +z; one frame of 1/64 s at 1 m/s, ten frames ahead: 0.156 m.
     struct Case {
         bool cornering;
@@ -202,7 +202,7 @@ TEST_F(Patrol, APointIsReachedStrictlyWithinTheThresholdAndWithCorneringOnlyAtTh
     }
 }
 
-TEST_F(Patrol, TheHelperAheadIsMadeOnceAndIsTheTurnTarget) {
+TEST_F(PatrolRoute, TheHelperAheadIsMadeOnceAndIsTheTurnTarget) {
     route({{6, 0, 0}, {0, 0, 6}});
     begin();
     fsm.ChangeActiveState(&patrol);
@@ -218,7 +218,7 @@ TEST_F(Patrol, TheHelperAheadIsMadeOnceAndIsTheTurnTarget) {
     EXPECT_EQ(fsm.object().childCount(), 2u) << "the eye and the one helper";
 }
 
-TEST_F(Patrol, WithoutGroupOrPointsItWarnsOnceAndStandsOnItsOwnPlace) {
+TEST_F(PatrolRoute, WithoutGroupOrPointsItWarnsOnceAndStandsOnItsOwnPlace) {
     placeEnemy(Vec3(3, 0, 4));
     begin();
     fsm.ChangeActiveState(&patrol);
@@ -235,7 +235,7 @@ TEST_F(Patrol, WithoutGroupOrPointsItWarnsOnceAndStandsOnItsOwnPlace) {
     EXPECT_EQ(fsm.current(), &patrol);
 }
 
-TEST_F(Patrol, SettingPointsAtRunTime) {
+TEST_F(PatrolRoute, SettingPointsAtRunTime) {
     route({{6, 0, 0}, {0, 0, 6}, {-6, 0, 0}});
     begin();
     const std::vector<ObjectRef> before = patrol.patrolPoints;

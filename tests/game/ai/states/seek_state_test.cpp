@@ -9,7 +9,7 @@
 namespace pavouk::ai_test {
 namespace {
 
-struct Seek : ::testing::Test {
+struct SeekTarget : ::testing::Test {
     AiWorld w;
     AIBehaviors& fsm = w.enemy("spider", Vec3(0));
     SeekState& seek = w.state<SeekState>(fsm, "Seek");
@@ -30,7 +30,7 @@ struct Seek : ::testing::Test {
     }
 };
 
-TEST_F(Seek, TheTargetCountsAsReachedOnlyStrictlyInsideTheThreshold) {
+TEST_F(SeekTarget, TheTargetCountsAsReachedOnlyStrictlyInsideTheThreshold) {
     struct Case {
         float distance;
         bool reached;
@@ -52,7 +52,7 @@ TEST_F(Seek, TheTargetCountsAsReachedOnlyStrictlyInsideTheThreshold) {
     }
 }
 
-TEST_F(Seek, FindsTheNearestTaggedObjectAndKeepsItUntilReached) {
+TEST_F(SeekTarget, FindsTheNearestTaggedObjectAndKeepsItUntilReached) {
     item(Vec3(0, 0, 9));
     SceneObject& near = item(Vec3(4, 0, 0));
     item(Vec3(-2, 0, 0), "Other");  // nearer, but not what is sought
@@ -67,7 +67,7 @@ TEST_F(Seek, FindsTheNearestTaggedObjectAndKeepsItUntilReached) {
     EXPECT_EQ(fsm.current(), &seek);
 }
 
-TEST_F(Seek, WithNothingToFindItStaysAndLooksAgainEachFrame) {
+TEST_F(SeekTarget, WithNothingToFindItStaysAndLooksAgainEachFrame) {
     begin();
     w.step(3);
     EXPECT_EQ(fsm.current(), &seek);
@@ -78,7 +78,7 @@ TEST_F(Seek, WithNothingToFindItStaysAndLooksAgainEachFrame) {
     EXPECT_EQ(seek.seekTarget.get(), &late);
 }
 
-TEST_F(Seek, OnArrivalTheTargetIsDestroyedOnlyWhenAskedTo) {
+TEST_F(SeekTarget, OnArrivalTheTargetIsDestroyedOnlyWhenAskedTo) {
     for (const bool destroy : {true, false}) {
         SCOPED_TRACE(destroy ? "destroying" : "keeping");
         AiWorld world;
