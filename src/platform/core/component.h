@@ -2,7 +2,9 @@
 // The base of every component: the engine's hooks, its object and world, and the component's own
 // delayed calls and routines.
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/handle.h"
 #include "core/routine.h"
@@ -18,6 +20,11 @@ struct Contact;  // physics
 
 class Component {
 public:
+    /// `Ref<Component>` fields may hold a component of any type (the short form of a scene
+    /// reference takes the object's first component).
+    static constexpr std::string_view kTypeName = "Component";
+    static void describe(TypeBuilder<Component>&) {}
+
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -44,6 +51,10 @@ public:
     [[nodiscard]] Transform& transform() const;
     [[nodiscard]] const TypeInfo& type() const { return *type_; }
     [[nodiscard]] ComponentId id() const { return id_; }
+    /// The name that tells this component from others on its object in scene files ("label"); empty
+    /// when it has none. Copied with the component.
+    [[nodiscard]] const std::string& label() const { return label_; }
+    void setLabel(std::string label) { label_ = std::move(label); }
 
     /// Switches the per-frame hooks; messages still arrive while disabled.
     [[nodiscard]] bool enabled() const { return enabled_; }
@@ -76,6 +87,7 @@ private:
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     ComponentId id_ = 0;
+    std::string label_;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -2,7 +2,9 @@
 // FieldType descriptors for every C++ type a component field may have.
 
 #include <algorithm>
+#include <concepts>
 
+#include "core/component.h"
 #include "core/type_info.h"
 
 namespace pavouk {
@@ -10,6 +12,14 @@ namespace pavouk {
 /// The first component of `object` that is a T (defined in scene_object.h).
 template <class T>
 T* firstComponentOf(SceneObject& object);
+
+/// A plain serialisable struct: a name and a describe(RecordBuilder&), and not a component.
+template <class T>
+concept DescribedRecord =
+    std::is_class_v<T> && !std::is_base_of_v<Component, T> && requires(RecordBuilder<T> & r) {
+    { T::kTypeName } -> std::convertible_to<std::string_view>;
+    T::describe(r);
+};
 
 namespace detail {
 
@@ -49,6 +59,12 @@ FieldType makeFieldType() {
         t.setComponent = [](void* f, Component* c) {
             *static_cast<F*>(f) = c ? F(static_cast<Target*>(c)) : F();
         };
+        t.fits = [](const Component& c) {
+            if constexpr (std::is_same_v<Target, Component>)
+                return true;  // Ref<Component> holds any component
+            else
+                return dynamic_cast<const Target*>(&c) != nullptr;
+        };
     } else if constexpr (std::is_same_v<F, AssetRef>) {
         t.kind = FieldKind::AssetRef, t.name = "asset";
     } else if constexpr (std::is_same_v<F, TemplateRef>) {
@@ -62,6 +78,25 @@ FieldType makeFieldType() {
         t.listSize = [](const void* l) { return static_cast<const F*>(l)->size(); };
         t.listResize = [](void* l, std::size_t n) { static_cast<F*>(l)->resize(n); };
         t.listAt = [](void* l, std::size_t i) -> void* { return &(*static_cast<F*>(l))[i]; };
+        if (t.element->kind == FieldKind::Record || t.element->kind == FieldKind::List) {
+            // Item by item, so that records copy only their described members.
+            t.copy = [](void* dst, const void* src) {
+                auto& d = *static_cast<F*>(dst);
+                const auto& s = *static_cast<const F*>(src);
+                if (&d == &s) return;
+                d.clear();
+                d.resize(s.size());
+                for (std::size_t i = 0; i < s.size(); ++i) fieldTypeOf<E>().copy(&d[i], &s[i]);
+            };
+        }
+    } else if constexpr (DescribedRecord<F>) {
+        t.kind = FieldKind::Record, t.name = F::kTypeName;
+        t.record = &recordOf<F>();
+        t.copy = [](void* dst, const void* src) {
+            if (dst == src) return;
+            for (const RecordFieldInfo& f : recordOf<F>().fields)
+                f.type->copy(f.address(dst), f.address(const_cast<void*>(src)));
+        };
     } else {
         static_assert(sizeof(F) == 0, "this field type cannot be described; add it to field_types.h");
     }

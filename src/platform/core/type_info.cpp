@@ -12,6 +12,12 @@ const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
     return nullptr;
 }
 
+const RecordFieldInfo* RecordInfo::findField(std::string_view fieldName) const {
+    for (const auto& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
 const Operation* TypeInfo::findOperation(Name op) const {
     // Derived types list their own operations last, so search from the back: an override wins.
     for (auto it = operations.rbegin(); it != operations.rend(); ++it)

@@ -6,6 +6,12 @@
 //     static void describe(TypeBuilder<Ladder>& t);
 // and describe() lists fields and operations:
 //     t.field("ladderTop", &Ladder::ladderTop).operation(Damage, &Ladder::Damage);
+//
+// A plain record (a struct that is not a component) can be a field, alone or in lists. It provides
+//     static constexpr std::string_view kTypeName = "TaggedObjectFinder";
+//     static void describe(RecordBuilder<TaggedObjectFinder>& r);
+// and describe() lists its fields the same way: r.field("tags", &TaggedObjectFinder::tags).
+// Members that are not described (run-time caches) are left at their defaults in copies.
 
 #include <array>
 #include <cstddef>
@@ -30,6 +36,7 @@ namespace pavouk {
 class Component;
 class TypeInfo;
 class SceneObject;
+struct RecordInfo;
 
 namespace detail {
 template <class... A>
@@ -63,6 +70,7 @@ enum class FieldKind {
     TemplateRef,
     LayerMask,
     List,
+    Record,
 };
 
 /// How the engine reads, writes and copies one C++ field type without knowing it.
@@ -70,6 +78,7 @@ struct FieldType {
     FieldKind kind;
     std::string_view name;               ///< for messages: "float", "vector3", "list of object", ...
     const FieldType* element = nullptr;  ///< List: the element type
+    const RecordInfo* record = nullptr;  ///< Record: its field table
     std::vector<std::pair<std::string_view, int>> enumValues;  ///< Enum: names and values
     std::string_view targetTypeName;                           ///< ComponentRef: wanted component
     void (*setEnum)(void* field, int value) = nullptr;
@@ -78,8 +87,10 @@ struct FieldType {
     Component* (*pickComponent)(SceneObject& object) = nullptr;
     /// ComponentRef: the component the reference holds, if alive.
     Component* (*getComponent)(const void* field) = nullptr;
-    /// ComponentRef: points the reference at a component (which pickComponent accepted), or clears it.
+    /// ComponentRef: points the reference at a component (one that `fits`), or clears it.
     void (*setComponent)(void* field, Component* component) = nullptr;
+    /// ComponentRef: whether the reference can hold this component (it is the wanted type or derived).
+    bool (*fits)(const Component& component) = nullptr;
     std::size_t (*listSize)(const void* list) = nullptr;
     void (*listResize)(void* list, std::size_t size) = nullptr;
     void* (*listAt)(void* list, std::size_t index) = nullptr;
@@ -94,6 +105,45 @@ struct FieldInfo {
     std::string name;
     const FieldType* type;
     std::function<void*(Component&)> address;
+};
+
+/// One field of a plain record; `address` takes the record.
+struct RecordFieldInfo {
+    std::string name;
+    const FieldType* type;
+    std::function<void*(void* record)> address;
+};
+
+/// The description table of a plain record type.
+struct RecordInfo {
+    std::string_view name;
+    std::vector<RecordFieldInfo> fields;
+
+    [[nodiscard]] const RecordFieldInfo* findField(std::string_view fieldName) const;
+};
+
+/// The description table of the record type T, built once on first use.
+template <class T>
+const RecordInfo& recordOf();
+
+/// Fills a RecordInfo from a record's describe().
+template <class T>
+class RecordBuilder {
+public:
+    explicit RecordBuilder(RecordInfo& info) : info_(info) {}
+
+    /// A field set from scene files and copied on spawn. `member` may belong to a base of T.
+    template <class C, class F>
+    RecordBuilder& field(std::string_view name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.fields.push_back({std::string(name), &fieldTypeOf<F>(), [member](void* r) -> void* {
+                                    return &(static_cast<C&>(*static_cast<T*>(r)).*member);
+                                }});
+        return *this;
+    }
+
+private:
+    RecordInfo& info_;
 };
 
 /// One named operation. `call` returns false when the argument cannot be converted.
@@ -280,6 +330,18 @@ Operation TypeBuilder<T>::makeOperation(Name name, R (C::*fn)(A...)) {
         };
     }
     return op;
+}
+
+template <class T>
+const RecordInfo& recordOf() {
+    static const RecordInfo info = [] {
+        RecordInfo i;
+        i.name = T::kTypeName;
+        RecordBuilder<T> builder(i);
+        T::describe(builder);
+        return i;
+    }();
+    return info;
 }
 
 template <class T>

@@ -115,6 +115,7 @@ void World::cloneInto(const SceneObject& src, SceneObject& dst,
         if (c->destroying_) continue;
         Component& copy = constructComponent(dst, c->type());
         copy.enabled_ = c->enabled_;
+        copy.label_ = c->label_;
         components[c.get()] = &copy;
     }
     for (const SceneObject* child : src.children_) {
@@ -139,9 +140,13 @@ void remapField(void* field, const FieldType& type,
             break;
         case FieldKind::List:
             if (type.element->kind == FieldKind::ObjectRef || type.element->kind == FieldKind::ComponentRef ||
-                type.element->kind == FieldKind::List)
+                type.element->kind == FieldKind::List || type.element->kind == FieldKind::Record)
                 for (std::size_t i = 0, n = type.listSize(field); i < n; ++i)
                     remapField(type.listAt(field, i), *type.element, objects, components);
+            break;
+        case FieldKind::Record:
+            for (const RecordFieldInfo& f : type.record->fields)
+                remapField(f.address(field), *f.type, objects, components);
             break;
         default:
             break;

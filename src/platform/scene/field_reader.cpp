@@ -1,5 +1,6 @@
 #include "scene/field_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "core/content.h"
 #include "core/layers.h"
 #include "core/math.h"
+#include "core/scene_object.h"
 #include "core/text.h"
 #include "scene/scene_data.h"
 
@@ -29,8 +31,55 @@ bool isFinite(const json& v) {
 
 }  // namespace
 
-bool checkFieldValue(json& value, const FieldType& type, const FieldCheckContext& ctx,
-                     std::string& expected) {
+std::string describeJson(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
+        case json::value_t::string:
+            return cat("\"", v.get<std::string>().substr(0, 40), "\"");
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+        case json::value_t::number_float:
+            return v.dump();
+        case json::value_t::array:
+            return cat("a list of ", static_cast<long long>(v.size()));
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
+    }
+}
+
+bool ComponentRefParts::isIndex() const {
+    return hasSelector && !selector.empty() &&
+           std::all_of(selector.begin(), selector.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+ComponentRefParts splitComponentRef(std::string_view written) {
+    ComponentRefParts parts;
+    const auto hash = written.rfind('#');
+    if (hash == std::string_view::npos) {
+        parts.path = written;
+        return parts;
+    }
+    parts.path = written.substr(0, hash);
+    parts.selector = written.substr(hash + 1);
+    parts.hasSelector = true;
+    return parts;
+}
+
+namespace {
+
+std::string recordShape(const RecordInfo& record) {
+    std::string fields;
+    for (const auto& f : record.fields) fields += cat(fields.empty() ? "" : ", ", "\"", f.name, "\"");
+    return cat("a ", record.name, " object (fields ", fields.empty() ? "none" : fields, ")");
+}
+
+// Leaf kinds: true when the value fits, else sets `expected`.
+bool checkLeaf(json& value, const FieldType& type, const FieldCheckContext& ctx, std::string& expected) {
     switch (type.kind) {
         case FieldKind::Bool:
             expected = "true or false";
@@ -70,9 +119,20 @@ bool checkFieldValue(json& value, const FieldType& type, const FieldCheckContext
         }
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef: {
-            expected = "a path of object names or null";
+            expected = type.kind == FieldKind::ObjectRef
+                           ? "a path of object names or null"
+                           : "a path of object names, optionally with \"#<label>\" or \"#<index>\", or null";
             if (value.is_null()) return true;
             if (!value.is_string()) return false;
+            if (type.kind == FieldKind::ComponentRef) {
+                const ComponentRefParts parts = splitComponentRef(value.get<std::string>());
+                if (parts.hasSelector &&
+                    (parts.selector.empty() || parts.selector.find('/') != std::string_view::npos ||
+                     (parts.isIndex() && parts.selector.size() > 9))) {
+                    expected = "a component label or index after \"#\"";
+                    return false;
+                }
+            }
             if (!ctx.resolvePath) return true;
             std::string absolute, why;
             if (!ctx.resolvePath(value.get<std::string>(), absolute, why)) {
@@ -106,19 +166,52 @@ bool checkFieldValue(json& value, const FieldType& type, const FieldCheckContext
             }
             return true;
         }
-        case FieldKind::List: {
-            expected = "a list";
-            if (!value.is_array()) return false;
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                std::string inner;
-                if (!checkFieldValue(value[i], *type.element, ctx, inner)) {
-                    expected = cat("a list whose item ", static_cast<long long>(i), " is ", inner);
-                    return false;
-                }
-            }
-            return true;
-        }
+        case FieldKind::List:
+        case FieldKind::Record:
+            break;
     }
+    return false;
+}
+
+}  // namespace
+
+bool checkFieldValue(json& value, const FieldType& type, const FieldCheckContext& ctx,
+                     FieldProblem& problem) {
+    if (type.kind == FieldKind::List) {
+        if (!value.is_array()) {
+            problem = {"", cat("expected a list, got ", describeJson(value))};
+            return false;
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!checkFieldValue(value[i], *type.element, ctx, problem)) {
+                problem.where = cat("/", static_cast<long long>(i), problem.where);
+                return false;
+            }
+        }
+        return true;
+    }
+    if (type.kind == FieldKind::Record) {
+        if (!value.is_object()) {
+            problem = {"", cat("expected ", recordShape(*type.record), ", got ", describeJson(value))};
+            return false;
+        }
+        for (auto& [key, v] : value.items()) {
+            const RecordFieldInfo* f = type.record->findField(key);
+            if (!f) {
+                problem = {"/" + key, cat(type.record->name, " has no field \"", key, "\"")};
+                return false;
+            }
+            if (!checkFieldValue(v, *f->type, ctx, problem)) {
+                problem.where = cat("/", key, problem.where);
+                return false;
+            }
+        }
+        return true;
+    }
+    const std::string got = describeJson(value);
+    std::string expected;
+    if (checkLeaf(value, type, ctx, expected)) return true;
+    problem = {"", cat("expected ", expected, ", got ", got)};
     return false;
 }
 
@@ -186,8 +279,42 @@ bool readPlain(const json& value, const FieldType& type, void* field, const Laye
 
 }  // namespace
 
+namespace {
+
+// The component a checked reference names on its object, or nullptr with `why` set.
+Component* pickReferenced(SceneObject& object, const ComponentRefParts& parts, const FieldType& type,
+                          std::string& why) {
+    const std::string path(parts.path);
+    if (!parts.hasSelector) {
+        if (Component* c = type.pickComponent(object)) return c;
+        why = cat("\"", path, "\" has no ", type.targetTypeName);
+        return nullptr;
+    }
+    const std::string selector(parts.selector);
+    if (parts.isIndex()) {
+        long long wanted = 0;
+        parseInt(selector, wanted);
+        long long seen = 0;
+        for (const auto& c : object.components())
+            if (type.fits(*c) && seen++ == wanted) return c.get();
+        why = cat("\"", path, "\" has ", seen, " component", seen == 1 ? "" : "s", " that ",
+                  seen == 1 ? "is a " : "are a ", type.targetTypeName, ", so there is no #", selector);
+        return nullptr;
+    }
+    for (const auto& c : object.components()) {
+        if (c->label() != selector) continue;
+        if (type.fits(*c)) return c.get();
+        why = cat("the component labelled \"", selector, "\" on \"", path, "\" is a ", c->type().name);
+        return nullptr;
+    }
+    why = cat("\"", path, "\" has no component labelled \"", selector, "\"");
+    return nullptr;
+}
+
+}  // namespace
+
 bool readFieldValue(const json& value, const FieldType& type, void* field, const LayerTable& layers,
-                    const ObjectLookup& lookup, std::string& why) {
+                    const ObjectLookup& lookup, FieldProblem& problem) {
     switch (type.kind) {
         case FieldKind::ObjectRef:
             *static_cast<ObjectRef*>(field) =
@@ -198,10 +325,13 @@ bool readFieldValue(const json& value, const FieldType& type, void* field, const
                 type.setComponent(field, nullptr);
                 return true;
             }
-            SceneObject* o = lookup(value.get<std::string>());
-            Component* c = o ? type.pickComponent(*o) : nullptr;
+            const std::string written = value.get<std::string>();
+            const ComponentRefParts parts = splitComponentRef(written);
+            SceneObject* o = lookup(std::string(parts.path));
+            std::string why = cat("there is no object \"", parts.path, "\"");
+            Component* c = o ? pickReferenced(*o, parts, type, why) : nullptr;
             if (!c) {
-                why = cat("\"", value.get<std::string>(), "\" has no ", type.targetTypeName);
+                problem = {"", cat("expected a reference to a ", type.targetTypeName, ", but ", why)};
                 return false;
             }
             type.setComponent(field, c);
@@ -210,8 +340,22 @@ bool readFieldValue(const json& value, const FieldType& type, void* field, const
         case FieldKind::List: {
             type.listResize(field, value.size());
             for (std::size_t i = 0; i < value.size(); ++i)
-                if (!readFieldValue(value[i], *type.element, type.listAt(field, i), layers, lookup, why))
+                if (!readFieldValue(value[i], *type.element, type.listAt(field, i), layers, lookup,
+                                    problem)) {
+                    problem.where = cat("/", static_cast<long long>(i), problem.where);
                     return false;
+                }
+            return true;
+        }
+        case FieldKind::Record: {
+            for (const auto& [key, v] : value.items()) {
+                const RecordFieldInfo* f = type.record->findField(key);
+                if (!f) continue;
+                if (!readFieldValue(v, *f->type, f->address(field), layers, lookup, problem)) {
+                    problem.where = cat("/", key, problem.where);
+                    return false;
+                }
+            }
             return true;
         }
         default:
@@ -219,22 +363,38 @@ bool readFieldValue(const json& value, const FieldType& type, void* field, const
     }
 }
 
-void readPlainFields(const ComponentDesc& desc, Component& target, const LayerTable& layers) {
-    for (const auto& [name, value] : desc.fields.items()) {
-        const FieldInfo* f = desc.type->findField(name);
-        if (!f) continue;
-        if (f->type->kind == FieldKind::List) {
-            if (f->type->element->kind == FieldKind::ObjectRef ||
-                f->type->element->kind == FieldKind::ComponentRef)
-                continue;
-            void* list = f->address(target);
-            f->type->listResize(list, value.size());
+namespace {
+
+// As readFieldValue, for values without a world: references are skipped.
+void readPlainValue(const json& value, const FieldType& type, void* field, const LayerTable& layers) {
+    switch (type.kind) {
+        case FieldKind::ObjectRef:
+        case FieldKind::ComponentRef:
+            return;
+        case FieldKind::List:
+            if (type.element->kind == FieldKind::ObjectRef || type.element->kind == FieldKind::ComponentRef)
+                return;
+            type.listResize(field, value.size());
             for (std::size_t i = 0; i < value.size(); ++i)
-                readPlain(value[i], *f->type->element, f->type->listAt(list, i), layers);
-            continue;
-        }
-        readPlain(value, *f->type, f->address(target), layers);
+                readPlainValue(value[i], *type.element, type.listAt(field, i), layers);
+            return;
+        case FieldKind::Record:
+            for (const auto& [key, v] : value.items())
+                if (const RecordFieldInfo* f = type.record->findField(key))
+                    readPlainValue(v, *f->type, f->address(field), layers);
+            return;
+        default:
+            readPlain(value, type, field, layers);
+            return;
     }
+}
+
+}  // namespace
+
+void readPlainFields(const ComponentDesc& desc, Component& target, const LayerTable& layers) {
+    for (const auto& [name, value] : desc.fields.items())
+        if (const FieldInfo* f = desc.type->findField(name))
+            readPlainValue(value, *f->type, f->address(target), layers);
 }
 
 }  // namespace pavouk

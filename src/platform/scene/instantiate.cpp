@@ -30,6 +30,7 @@ void construct(World& world, const ObjectDesc& desc, SceneObject* parent,
     for (const auto& c : desc.components) {
         Component& comp = world.constructComponent(o, *c.type);
         if (!c.enabled) comp.setEnabled(false);
+        comp.setLabel(c.label);
         built.push_back({&c, &comp});
     }
     for (const auto& child : desc.children) construct(world, child, &o, byPath, built, nullptr);
@@ -50,10 +51,10 @@ std::optional<std::vector<SceneObject*>> constructScene(World& world, const Scen
     for (const Built& b : built) {
         for (const auto& [name, value] : b.desc->fields.items()) {
             const FieldInfo* f = b.desc->type->findField(name);
-            std::string why;
-            if (!readFieldValue(value, *f->type, f->address(*b.component), world.layers(), lookup, why)) {
-                world.log().error("SCENE: ", b.desc->file, ": ", b.desc->jsonPath, "/", name,
-                                  ": expected a reference to a ", f->type->targetTypeName, ", but ", why);
+            FieldProblem problem;
+            if (!readFieldValue(value, *f->type, f->address(*b.component), world.layers(), lookup, problem)) {
+                world.log().error("SCENE: ", b.desc->file, ": ", b.desc->jsonPath, "/", name, problem.where,
+                                  ": ", problem.message);
                 for (SceneObject* r : roots) world.discardConstructed(*r);
                 return std::nullopt;
             }

@@ -19,6 +19,7 @@ class TypeInfo;
 struct ComponentDesc {
     const TypeInfo* type = nullptr;
     bool enabled = true;
+    std::string label;      ///< "" or the name that tells it from others on its object
     nlohmann::json fields;  ///< object: field name → value
     std::string file;       ///< where it was written, for messages
     std::string jsonPath;   ///< e.g. "/objects/2/components/0"

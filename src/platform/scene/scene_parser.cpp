@@ -6,6 +6,7 @@
 #include "core/content.h"
 #include "core/layers.h"
 #include "core/log.h"
+#include "core/text.h"
 #include "core/type_info.h"
 #include "scene/field_reader.h"
 
@@ -26,35 +27,26 @@ std::string joinPath(const std::string& a, const std::string& b) {
     return a + "/" + b;
 }
 
-std::string describeJson(const json& v) {
-    switch (v.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return v.get<bool>() ? "true" : "false";
-        case json::value_t::string:
-            return cat("\"", v.get<std::string>().substr(0, 40), "\"");
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-        case json::value_t::number_float:
-            return v.dump();
-        case json::value_t::array:
-            return cat("a list of ", static_cast<long long>(v.size()));
-        case json::value_t::object:
-            return "an object";
-        default:
-            return "something else";
+// Calls `visit(ref, type, where)` on every reference value (string) inside a field value of `type`,
+// records and lists included; `where` is the JSON path below the field ("/steps/1/target").
+template <class Visit>
+void forEachRef(json& value, const FieldType& type, const Visit& visit, const std::string& where = {}) {
+    if (type.kind == FieldKind::ObjectRef || type.kind == FieldKind::ComponentRef) {
+        if (value.is_string()) visit(value, type, where);
+    } else if (type.kind == FieldKind::List && value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            forEachRef(value[i], *type.element, visit, cat(where, "/", static_cast<long long>(i)));
+    } else if (type.kind == FieldKind::Record && value.is_object()) {
+        for (auto& [key, v] : value.items())
+            if (const RecordFieldInfo* f = type.record->findField(key))
+                forEachRef(v, *f->type, visit, cat(where, "/", key));
     }
 }
 
-// Calls `visit` on every reference value (string) inside a field value of `type`.
-template <class Visit>
-void forEachRef(json& value, const FieldType& type, const Visit& visit) {
-    if (type.kind == FieldKind::ObjectRef || type.kind == FieldKind::ComponentRef) {
-        if (value.is_string()) visit(value);
-    } else if (type.kind == FieldKind::List && value.is_array()) {
-        for (auto& e : value) forEachRef(e, *type.element, visit);
-    }
+// A label must not look like a path or an index, so that "Object#label" reads one way only.
+bool validLabel(const std::string& label) {
+    return !label.empty() && label.find_first_of("#/") == std::string::npos &&
+           !std::all_of(label.begin(), label.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
 template <class Visit>
@@ -80,13 +72,20 @@ void rebaseRefs(std::vector<ObjectDesc>& objects, const std::string& from, const
         for (auto& [name, value] : c.fields.items()) {
             const FieldInfo* f = c.type->findField(name);
             if (!f) continue;
-            forEachRef(value, *f->type, [&](json& ref) {
-                const std::string s = ref.get<std::string>();
-                if (!s.empty() && (s[0] == kUnresolved || s[0] == kInstance)) return;  // resolved later
+            forEachRef(value, *f->type, [&](json& ref, const FieldType& type, const std::string&) {
+                const std::string written = ref.get<std::string>();
+                if (!written.empty() && (written[0] == kUnresolved || written[0] == kInstance))
+                    return;  // resolved later
+                std::string s = written, selector;
+                if (type.kind == FieldKind::ComponentRef) {
+                    const ComponentRefParts parts = splitComponentRef(written);
+                    s = std::string(parts.path);
+                    if (parts.hasSelector) selector = cat("#", parts.selector);
+                }
                 if (s == from)
-                    ref = to;
+                    ref = to + selector;
                 else if (s.rfind(from + "/", 0) == 0)
-                    ref = to + s.substr(from.size());
+                    ref = to + s.substr(from.size()) + selector;
             });
         }
     });
@@ -138,6 +137,15 @@ struct SceneParser::Job {
         c.fields = json::object();
         for (const auto& [key, value] : j.items()) {
             if (key == "type") continue;
+            if (key == "label") {
+                if (!value.is_string() || !validLabel(value.get<std::string>()))
+                    error(jp + "/label",
+                          cat("expected a label (a text without \"#\" or \"/\", not a number), got ",
+                              describeJson(value)));
+                else
+                    c.label = value.get<std::string>();
+                continue;
+            }
             if (key == "enabled") {
                 if (!value.is_boolean())
                     error(jp + "/enabled", "expected true or false");
@@ -161,10 +169,9 @@ struct SceneParser::Job {
             absolute = kUnresolved + written;
             return true;
         };
-        std::string expected;
-        if (!checkFieldValue(v, *f->type, ctx, expected))
-            return error(jp, cat("expected ", expected, ", got ", describeJson(value)));
-        c.fields[key] = std::move(v);
+        FieldProblem problem;
+        if (!checkFieldValue(v, *f->type, ctx, problem)) return error(jp + problem.where, problem.message);
+        c.fields[key] = std::move(v);  // a record replaces the whole value, also in an override
     }
 
     bool readObject(const json& j, const std::string& jp, int depth, ObjectDesc& obj) {
@@ -253,7 +260,47 @@ struct SceneParser::Job {
             else
                 applyOverrides(*o, jp + "/overrides", obj);
         }
+        checkLabels(obj, jp);
         return true;
+    }
+
+    // A label names one component of its object; a second one would make references ambiguous.
+    void checkLabels(const ObjectDesc& obj, const std::string& jp) {
+        for (std::size_t i = 0; i < obj.components.size(); ++i) {
+            const ComponentDesc& c = obj.components[i];
+            if (c.label.empty()) continue;
+            for (std::size_t k = 0; k < i; ++k) {
+                if (obj.components[k].label != c.label) continue;
+                error(c.file == file ? c.jsonPath + "/label" : jp,
+                      cat("two components of this object are labelled \"", c.label,
+                          "\" (expected labels that differ)"));
+                break;
+            }
+        }
+    }
+
+    // A component of an override: "Type" (the first of that type), "Type#N" (the N-th of exactly that
+    // type, from 0) or "#label".
+    ComponentDesc* findOverridden(ObjectDesc& target, const std::string& key, std::string& why) {
+        const ComponentRefParts parts = splitComponentRef(key);
+        if (parts.hasSelector && parts.path.empty()) {
+            for (auto& c : target.components)
+                if (c.label == parts.selector) return &c;
+            why = cat("has no component labelled \"", parts.selector, "\"");
+            return nullptr;
+        }
+        long long wanted = 0;
+        if (parts.hasSelector && (!parts.isIndex() || !parseInt(parts.selector, wanted))) {
+            why = cat("has no component \"", key,
+                      "\" (expected \"<Type>\", \"<Type>#<index>\" or \"#<label>\")");
+            return nullptr;
+        }
+        long long seen = 0;
+        for (auto& c : target.components)
+            if (c.type->name == parts.path && seen++ == wanted) return &c;
+        why = parts.hasSelector ? cat("has ", seen, " ", parts.path, ", so there is no #", parts.selector)
+                                : cat("has no ", parts.path);
+        return nullptr;
     }
 
     bool instantiateTemplate(const std::string& path, const std::string& jp, ObjectDesc& obj) {
@@ -309,10 +356,10 @@ struct SceneParser::Job {
             }
             for (const auto& [typeName, fields] : byType.items()) {
                 const std::string tp = pp + "/" + typeName;
-                auto it = std::find_if(target->components.begin(), target->components.end(),
-                                       [&](const ComponentDesc& c) { return c.type->name == typeName; });
-                if (it == target->components.end()) {
-                    error(tp, cat("the template's object \"", path, "\" has no ", typeName));
+                std::string why;
+                ComponentDesc* it = findOverridden(*target, typeName, why);
+                if (!it) {
+                    error(tp, cat("the template's object \"", path, "\" ", why));
                     continue;
                 }
                 if (!fields.is_object()) {
@@ -344,13 +391,34 @@ struct SceneParser::Job {
                 for (auto& [name, value] : c.fields.items()) {
                     const FieldInfo* f = c.type->findField(name);
                     if (!f) continue;
-                    forEachRef(value, *f->type, [&](json& ref) {
-                        resolveOne(ref, roots, counts, here, c.jsonPath + "/" + name);
-                    });
+                    forEachRef(value, *f->type,
+                               [&](json& ref, const FieldType& type, const std::string& where) {
+                                   resolveRef(ref, type, roots, counts, here, o.path,
+                                              c.jsonPath + "/" + name + where);
+                               });
                 }
             }
             walkResolving(o.children, roots, counts, here);
         }
+    }
+
+    // A component reference keeps its "#<label or index>" (checked when objects are made); "#x" alone
+    // names the referring component's own object.
+    void resolveRef(json& ref, const FieldType& type, std::vector<ObjectDesc>& roots,
+                    const std::unordered_map<std::string, int>& counts, const std::string& instance,
+                    const std::string& self, const std::string& jp) {
+        if (type.kind != FieldKind::ComponentRef) return resolveOne(ref, roots, counts, instance, jp);
+        const std::string written = ref.get<std::string>();
+        const ComponentRefParts parts = splitComponentRef(written);
+        if (!parts.hasSelector) return resolveOne(ref, roots, counts, instance, jp);
+        const std::string selector(parts.selector);
+        if (written.size() == 2 + selector.size() && written[0] == kUnresolved) {  // "#x": this object
+            ref = cat(self, "#", selector);
+            return;
+        }
+        json path = std::string(parts.path);
+        resolveOne(path, roots, counts, instance, jp);
+        ref = path.is_null() ? json(nullptr) : json(cat(path.get<std::string>(), "#", selector));
     }
 
     void resolveOne(json& ref, std::vector<ObjectDesc>& roots,

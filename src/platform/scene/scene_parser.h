@@ -4,11 +4,14 @@
 //
 // Object keys: "name", "tag", "layer" (name or 0..31), "active", "position" [x,y,z], "rotation"
 // (Euler degrees [x,y,z] or quaternion [x,y,z,w]), "scale", "components" (a list of {"type": ...,
-// "enabled": ..., <field>: <value>}), "children", and for a template instance "template" (content
-// path) with "overrides": {"<path inside the template, \"\" for its root>": {"<Type>": {<field>: <value>}}}.
+// "enabled": ..., "label": ..., <field>: <value>}), "children", and for a template instance "template"
+// (content path) with "overrides": {"<path inside the template, \"\" for its root>": {"<Type>" or
+// "<Type>#<N>" or "#<label>": {<field>: <value>}}}; an overridden record field is replaced whole.
 // A scene file is {"scene": "<name>", "objects": [...]}; a template file is {"object": {...}}.
 // References to objects are paths of names: in a scene from its top ("Player/Main Camera"), in a
-// template from its root ("" is the root itself, "Arm/Hand" a descendant).
+// template from its root ("" is the root itself, "Arm/Hand" a descendant). A component reference is
+// such a path with an optional "#<index among the fitting components>" or "#<label>"; "#<label>"
+// alone names the referring component's own object.
 
 #include <map>
 #include <memory>
