@@ -69,6 +69,18 @@ TEST_F(HraLevel, ScattersThirtyFiveSupplyBoxesASecondIn) {
     EXPECT_EQ(captured.count(LogLevel::Error), 0u);
 }
 
+TEST_F(HraLevel, HasSpawnPlacesForTheLargestWaveOfAnyRound) {
+    const LevelRow largest = levelRow(kLevelRows * kMaxExtraEnemies + 1);  // 8 geolycos plus the most extra
+    ASSERT_GE(pc->poleMist.size(), static_cast<std::size_t>(largest.count));
+    for (const ObjectRef& place : pc->poleMist) {
+        ASSERT_TRUE(place);
+        EXPECT_EQ(place->parent(), engine->world().find("SpiderSpawns"));
+        const Vec3 at = place->transform().position();
+        EXPECT_GT(glm::length(at - Vec3(0, 0, -26)), 15) << "away from the player's start";
+        EXPECT_LT(std::max(std::abs(at.x), std::abs(at.z)), 46) << "inside the fence";
+    }
+}
+
 TEST_F(HraLevel, ClimbsTheSlantedLadderOntoTheBunkerAndBackDownToAHealthBox) {
     // The scattered boxes could lie on the way; this walk takes one box, placed by hand at the foot.
     runFor(0.6f, [] { return false; });
