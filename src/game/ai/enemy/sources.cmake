@@ -3,4 +3,8 @@ list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/animator_animation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/character_animator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/component_helper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/creeper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vypni_postavu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zapni_objekt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zapni_objekt2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/register_enemy.cpp)
