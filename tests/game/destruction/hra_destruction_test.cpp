@@ -9,6 +9,7 @@
 #include "destruction/destrukce_domu.h"
 #include "destruction/exploze_auta.h"
 #include "level_run.h"
+#include "player/ammo.h"
 #include "scene/templates.h"
 #include "weapons/rpg.h"
 #include "weapons/weapon_selector.h"
@@ -103,7 +104,14 @@ TEST_F(HraDestruction, RocketsBringAHouseDownAndItIsRemoved) {
 }
 
 TEST_F(HraDestruction, AmmunitionBoxTopsUpTheLauncher) {
-    SceneObject* box = engine->world().find("Ammo box 1");
+    // The supply boxes are scattered one second in; walk to the nearest ammunition box.
+    runFor(1.2f, [] { return false; });
+    SceneObject* box = nullptr;
+    float best = 1e9f;
+    for (Ammo* a : engine->world().findObjectsOfType<Ammo>()) {
+        const float d = glm::length(a->transform().position() - player->transform().position());
+        if (d < best) best = d, box = &a->object();
+    }
     ASSERT_NE(box, nullptr);
     RPG* rpg = launcher();
     ASSERT_NE(rpg, nullptr);
@@ -116,7 +124,8 @@ TEST_F(HraDestruction, AmmunitionBoxTopsUpTheLauncher) {
     EXPECT_EQ(rpg->ammo, reserve + 10);
     runFor(2, [] { return false; });
     EXPECT_FALSE(boxRef) << "a taken box is gone";
-    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+    for (const LogLine& l : captured.lines())
+        if (l.level == LogLevel::Error) ADD_FAILURE() << l.text;
 }
 
 }  // namespace

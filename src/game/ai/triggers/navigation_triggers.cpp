@@ -47,12 +47,16 @@ bool IsOnJammedTrigger::Evaluate(AIBehaviors& fsm) {
 }
 
 void IsOnJammedTrigger::react(const char* patrolLine, const char* jammedLine) {
+    // Once the checks run they run on every evaluation; the lines go to the log only for enemies the
+    // AI trace follows, or a level of spiders would write thousands of them a minute.
+    const AIBehaviors* fsm = object().getComponentInParent<AIBehaviors>();
+    const bool traced = fsm && fsm->tracing();
     if (IsPatrol) {
         object().sendMessage(msg::GetNextPatrolPoint, Receiver::Required);
-        world().log().info(patrolLine);
+        if (traced) world().log().info(patrolLine);
     } else {
         jammed = true;
-        world().log().info(jammedLine);
+        if (traced) world().log().info(jammedLine);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ai/core/ai_messages.h"
+#include "ai/core/ai_trace.h"
 #include "ai/states/patrol_state.h"
 #include "ai/triggers/navigation_triggers.h"
 #include "trigger_fixture.h"
@@ -39,6 +40,8 @@ public:
 
 /// A 20 × 20 m floor round the origin and an island at x 27..33 that nothing reaches.
 void addIslandMesh(AiWorld& w) {
+    // The detector's log lines are written for traced enemies only.
+    w.world.addService(std::make_unique<AiTrace>());
     w.nav = &w.world.addService(std::make_unique<NavigationService>(w.world, NavServiceSettings{}));
     NavGeometry g;
     g.addBox(Mat4(1), Vec3(0, -0.1f, 0), Vec3(20, 0.2f, 20), {});
