@@ -152,6 +152,7 @@ dtCrowdAgentParams NavigationService::Impl::paramsOf(NavAgentState& s) {
         p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(a.obstacleAvoidance) - 1);
     }
     p.queryFilterType = static_cast<unsigned char>(filterSlot(a.areaMask));
+    s.fullFlags = p.updateFlags;
     s.pushedSpeed = a.speed;
     s.pushedAccel = a.acceleration;
     s.pushedRadius = a.radius;
@@ -160,6 +161,23 @@ dtCrowdAgentParams NavigationService::Impl::paramsOf(NavAgentState& s) {
     s.pushedMask = a.areaMask;
     s.pushedStopped = a.isStopped;
     return p;
+}
+
+bool NavigationService::Impl::isFar(const NavAgentState& s) const {
+    if (!hasFocus || !(settings.farDistance > 0) || s.crowd < 0) return false;
+    const dtCrowdAgent* ag = crowd->getAgent(s.crowd);
+    return nav::distance2D(nav::vec(ag->npos), focus) > settings.farDistance;
+}
+
+void NavigationService::Impl::applyLevel(NavAgentState& s, int slot) {
+    // Near agents, and far ones on their frame: everything. Far ones otherwise: follow the path's
+    // corners only (no avoidance sampling, no path straightening), the costliest parts of a step.
+    const int interval = std::max(1, settings.farInterval);
+    const bool full =
+        !isFar(s) || (frame + static_cast<std::uint32_t>(slot)) % static_cast<std::uint32_t>(interval) == 0;
+    const unsigned char flags = full ? s.fullFlags : (s.fullFlags & DT_CROWD_ANTICIPATE_TURNS);
+    dtCrowdAgent* e = crowd->getEditableAgent(s.crowd);
+    if (e->params.updateFlags != flags) e->params.updateFlags = flags;
 }
 
 void NavigationService::Impl::pushParams(NavAgentState& s) {
@@ -213,10 +231,14 @@ void NavigationService::Impl::applyDestination(NavAgentState& s) {
     const Vec3& d = s.destination;
     if (s.planned) {
         const float moved = glm::distance(d, s.anchor);
+        // A far agent follows its destination loosely: a new search or a slide only once the
+        // destination has moved a fraction of the way between them.
+        const float loose = isFar(s) ? settings.farSlideFraction * nav::distance2D(nav::vec(ag->npos), d) : 0;
         if (s.invalid || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
             if (moved <= std::min(settings.retargetDistance, kInvalidRetry)) return;
-        } else if (moved <= settings.retargetDistance && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-            if (d == s.slidTo) return;
+        } else if (moved <= std::max(settings.retargetDistance, loose) &&
+                   ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            if (d == s.slidTo || glm::distance(d, s.slidTo) <= loose) return;
             // A partial path already ends as near as the mesh allows; a nearby point is no nearer.
             if (statusOf(s) == NavPathStatus::Partial) return;
             if (slideTarget(s, d)) return;

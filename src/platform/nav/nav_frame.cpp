@@ -39,8 +39,14 @@ float distanceToEnd(const dtCrowdAgent& ag) {
 
 void NavigationService::Impl::step(float dt) {
     if (!crowd || !(dt > 0)) return;  // time scale 0: nothing moves
-    for (auto& s : agents)
-        if (s.agent) beforeCrowd(s);
+    ++frame;
+    const bool levels = hasFocus && settings.farDistance > 0;
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        NavAgentState& s = agents[i];
+        if (!s.agent) continue;
+        beforeCrowd(s);
+        if (levels && s.crowd >= 0 && crowd) applyLevel(s, static_cast<int>(i));
+    }
     if (!crowd) return;
     crowd->update(dt, nullptr);
     ++version;

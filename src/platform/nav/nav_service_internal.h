@@ -56,6 +56,7 @@ struct NavAgentState {
     NavAvoidance pushedAvoidance = NavAvoidance::None;
     int pushedMask = -1;
     bool pushedStopped = false;
+    unsigned char fullFlags = 0;  // the crowd's update flags of a near agent
 
     mutable std::uint64_t distanceVersion = 0;  // remainingDistance cache
     mutable float distance = 0;
@@ -82,6 +83,9 @@ struct NavigationService::Impl {
     std::vector<dtPolyRef> scratchPath;
     std::uint64_t version = 1;  // bumped whenever agents move or plan, for caches
     int live = 0;
+    bool hasFocus = false;
+    Vec3 focus{0};
+    std::uint32_t frame = 0;  // crowd steps taken, for the far agents' staggered frames
 
     // ---- mesh and crowd ----
     void setMesh(std::unique_ptr<NavMesh> next);
@@ -107,6 +111,10 @@ struct NavigationService::Impl {
     /// The crowd's parameters for an agent; remembers them as handed over.
     [[nodiscard]] dtCrowdAgentParams paramsOf(NavAgentState& s);
     void pushParams(NavAgentState& s);
+    /// Far from the focus (the distance levels are on and a focus is set).
+    [[nodiscard]] bool isFar(const NavAgentState& s) const;
+    /// This frame's crowd work for an agent by its distance level.
+    void applyLevel(NavAgentState& s, int slot);
     [[nodiscard]] const dtCrowdAgent* crowdAgent(const NavAgentState& s) const;
     [[nodiscard]] bool targetPending(const NavAgentState& s) const;
 

@@ -177,6 +177,11 @@ float NavigationService::areaCost(int area) const {
     return impl_->areaCosts[static_cast<std::size_t>(area)];
 }
 
+void NavigationService::setFocus(const Vec3& point) {
+    impl_->hasFocus = true;
+    impl_->focus = point;
+}
+
 int NavigationService::agentCount() const {
     return impl_->live;
 }

@@ -30,6 +30,17 @@ struct NavServiceSettings {
     float placementReach = 2.0f;
     /// Agents the crowd holds before it grows (growing replans every agent once).
     int initialCapacity = 128;
+
+    // ---- distance levels: agents far from the focus (setFocus, normally the player) cost less ----
+    /// Agents farther than this many metres (horizontally) from the focus are far; 0: none is (the
+    /// levels are off, and so while no focus has been set).
+    float farDistance = 0;
+    /// A far agent avoids others and straightens its path one frame in this many (the frames are
+    /// staggered over the agents); on the others it walks its path without avoidance.
+    int farInterval = 4;
+    /// A far agent's path end follows a moving destination only once it has moved this fraction of
+    /// the agent's distance from it (the end of a path 40 m away need not track to the centimetre).
+    float farSlideFraction = 0.05f;
 };
 
 class NavigationService : public Service {
@@ -61,6 +72,9 @@ public:
 
     /// Debug line segments of the mesh, its links and the agents' paths.
     [[nodiscard]] std::vector<DebugLine> debugLines(const NavDebugOptions& options = {}) const;
+
+    /// Where the action is, for the distance levels (see NavServiceSettings::farDistance).
+    void setFocus(const Vec3& point);
 
     /// Agents enabled in the world (placed on the mesh or waiting to be).
     [[nodiscard]] int agentCount() const;
