@@ -15,6 +15,7 @@ namespace msg {
 inline const Message<AIAnimationState*> OnAnimationState{"OnAnimationState"};
 /// One attack of an attack state, to its attack receiver.
 inline const Message<AttackData> MeleeAttack{"MeleeAttack"};
+inline const Message<AttackData> RangedAttack{"RangedAttack"};
 /// The get-help state asks its own object for help; any component may answer.
 inline const Message<void> OnGetHelp{"OnGetHelp"};
 /// The jamming detector asks the patrol state on its object for the next point.
