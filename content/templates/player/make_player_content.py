@@ -520,11 +520,28 @@ BOX_SPAWNS = [(0, -1, -20), (16, -1, 4), (-12, -1, 14), (-12, -1, -22), (10, 2.7
               (0, -1, 30), (-33, -1, -13), (28, -1, 24)]
 
 
+# Patrol routes (groups tagged "PatrolRoute"; a spawned spider takes the nearest one): loops over open
+# ground between the houses, the last one past the player's start so that patrols come into view.
+PATROL_ROUTES = [
+    [(-30, 30), (0, 36), (30, 34), (10, 20), (-10, 22)],
+    [(38, 20), (40, -10), (34, -30), (28, -18)],
+    [(-38, -30), (-38, 0), (-34, 20), (-14, -30)],
+    [(-6, -38), (12, -36), (2, -2), (-4, 14)],
+]
+
+
+def patrol_routes():
+    return obj("Patrol routes", children=[
+        obj(f"Route {i + 1}", tag="PatrolRoute", children=[
+            obj(f"P{j + 1}", position=(x, 0, z)) for j, (x, z) in enumerate(points)])
+        for i, points in enumerate(PATROL_ROUTES)])
+
+
 def spawn_places():
     spiders = obj("SpiderSpawns", children=[obj(f"Spider spawn {i + 1}", position=(x, 0, z))
                                             for i, (x, z) in enumerate(SPIDER_SPAWNS)])
     boxes = obj("BoxSpawns", children=[obj(f"Box spawn {i + 1}", position=p) for i, p in enumerate(BOX_SPAWNS)])
-    return [spiders, boxes]
+    return [spiders, boxes, patrol_routes()]
 
 
 def player_overrides():

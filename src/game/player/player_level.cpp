@@ -158,7 +158,9 @@ void playercontroller::spawnWave(int level) {
             contentError(warnedPlace_, "poleMist[", i, "] is not set; no spider there");
             continue;
         }
-        templates->spawn(spider, place->transform().position(), identityRotation());
+        // Numbered, so that logs and the AI trace can tell one spider of the wave from another.
+        if (SceneObject* s = templates->spawn(spider, place->transform().position(), identityRotation()))
+            s->setName(cat(s->name(), " ", i + 1));
     }
 }
 

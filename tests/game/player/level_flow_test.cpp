@@ -70,10 +70,15 @@ struct LevelFlow : PlayerWorld {
         });
         steps(1);
     }
+    /// Objects called `name`, or `name` followed by a number (the wave numbers its spiders 1, 2, ...).
     [[nodiscard]] std::vector<SceneObject*> named(std::string_view name) const {
         std::vector<SceneObject*> out;
         world.forEachObject([&](SceneObject& o) {
-            if (o.name() == name) out.push_back(&o);
+            const std::string_view n = o.name();
+            const bool numbered =
+                n.size() > name.size() + 1 && n.substr(0, name.size()) == name && n[name.size()] == ' ' &&
+                n.find_first_not_of("0123456789", name.size() + 1) == std::string_view::npos;
+            if (n == name || numbered) out.push_back(&o);
         });
         return out;
     }

@@ -47,8 +47,6 @@ void AIBehaviors::awake() {
     if (!navigationAgent) navigationAgent = getComponent<NavMeshAgent>();
     if (!navigationAgent)
         world().log().warning("AI: \"", object().name(), "\" has no NavMeshAgent; it turns but never walks");
-    if (const AiTrace* trace = world().service<AiTrace>())
-        tracing_ = object().name().find(trace->nameFilter) != std::string::npos;
     animationMessage_ = animationCallbackMethodName.empty() ? Name() : Name(animationCallbackMethodName);
     for (std::size_t i = 0; i < states.size(); ++i)
         if (!states[i])
@@ -69,6 +67,9 @@ void AIBehaviors::awake() {
 }
 
 void AIBehaviors::start() {
+    // Decided at start, not at creation: a spawner may still name its copy (the wave numbers its spiders).
+    if (const AiTrace* trace = world().service<AiTrace>())
+        tracing_ = object().name().find(trace->nameFilter) != std::string::npos;
     if (!initialState) {
         world().log().warning("AI: \"", object().name(), "\" has no initialState; it stands idle");
         return;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ai/ai_fixture.h"
@@ -45,6 +46,49 @@ TEST(SetPatrolPoints, WithoutAGroupThePatrolStateKeepsItsOwnRoute) {
     w.activate(fsm);
     EXPECT_EQ(patrol.patrolPoints.size(), 2u);
     EXPECT_EQ(w.capture.count(LogLevel::Warning, "SetPatrolPoints"), 0u);
+}
+
+TEST(SetPatrolPoints, ASpawnedSpiderWithoutARouteTakesTheNearestRouteOfTheScene) {
+    AiWorld w;
+    SceneObject* routes[2];
+    for (int i = 0; i < 2; ++i) {
+        routes[i] = &w.world.createObject(cat("Route ", i));
+        routes[i]->setTag("PatrolRoute");
+        for (int j = 0; j < 3; ++j)
+            w.world.createObject(cat("P", j), routes[i]).transform().setPosition(Vec3(i * 30 + j * 2, 0, 0));
+    }
+    AIBehaviors& fsm = w.enemy("Spider", Vec3(28, 0, 5));  // nearest point: route 1's first
+    fsm.initialState = &w.state<ProbeState>(fsm, "Idle");
+    PatrolState& patrol = w.state<PatrolState>(fsm, "Patrol");
+    fsm.object().addComponent<SetPatrolPoints>();
+    w.activate(fsm);
+    EXPECT_EQ(patrol.patrolPointsGroup.get(), routes[1]);
+    EXPECT_EQ(patrol.patrolPoints.size(), 3u);
+}
+
+TEST(SetPatrolPoints, WithoutRoutesInTheSceneASpiderPatrolsASquareOnTheMeshAroundItsPlace) {
+    AiWorld w(true);  // a 40 x 40 m floor: the corners beyond its edge are pulled onto it
+    AIBehaviors& fsm = w.enemy("Spider", Vec3(16, 0, 0));
+    fsm.initialState = &w.state<ProbeState>(fsm, "Idle");
+    PatrolState& patrol = w.state<PatrolState>(fsm, "Patrol");
+    auto& setter = fsm.object().addComponent<SetPatrolPoints>();
+    setter.ownRouteRadius = 7;
+    w.activate(fsm);
+    SceneObject* route = patrol.patrolPointsGroup.get();
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->parent(), nullptr);  // stays where it was made while the spider walks
+    ASSERT_GE(patrol.patrolPoints.size(), 2u);
+    for (const ObjectRef& p : patrol.patrolPoints) {
+        const Vec3 at = p->transform().position();
+        EXPECT_LE(std::abs(at.x), 20.01f);
+        const float away = glm::length(Vec2(at.x - 16, at.z));
+        EXPECT_GT(away, 3.0f);
+        EXPECT_LT(away, 7 * std::sqrt(2.0f) + 0.5f);
+    }
+    const ObjectRef routeRef(route);
+    w.world.destroy(fsm.object());
+    w.step(2);
+    EXPECT_FALSE(routeRef) << "the route goes with its spider";
 }
 
 TEST(CachePlayerTagsOnCreation, RebuildsEveryMachinesTargetsWhateverItsCachePoint) {
