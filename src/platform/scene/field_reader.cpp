@@ -125,7 +125,8 @@ bool checkLeaf(json& value, const FieldType& type, const FieldCheckContext& ctx,
             if (value.is_null()) return true;
             if (!value.is_string()) return false;
             if (type.kind == FieldKind::ComponentRef) {
-                const ComponentRefParts parts = splitComponentRef(value.get<std::string>());
+                const std::string written = value.get<std::string>();  // the parts view into it
+                const ComponentRefParts parts = splitComponentRef(written);
                 if (parts.hasSelector &&
                     (parts.selector.empty() || parts.selector.find('/') != std::string_view::npos ||
                      (parts.isIndex() && parts.selector.size() > 9))) {
