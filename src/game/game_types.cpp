@@ -5,6 +5,7 @@
 #include "destruction/register_destruction.h"
 #include "menu/register_menu.h"
 #include "player/register_player.h"
+#include "utilities/register_utilities.h"
 #include "weapons/register_weapons.h"
 
 namespace pavouk {
@@ -15,6 +16,7 @@ void registerGameTypes(TypeRegistry& types) {
     registerWeaponTypes(types);
     registerDestructionTypes(types);
     registerAiTypes(types);
+    registerUtilityTypes(types);
 }
 
 }  // namespace pavouk
