@@ -98,6 +98,23 @@ TEST_F(RunTest, LoadingScreenRunsToTheNextScene) {
     EXPECT_EQ(log.find("error:"), std::string::npos) << log;
 }
 
+TEST_F(RunTest, LevelsRunCleanWithTheirSpiders) {
+    // Level 0 (Tarantulas) and level 6 (Acid Spiders) in "Hra": half a minute of spiders patrolling,
+    // hunting and biting a player who stands still, without a warning or an error.
+    for (const char* level : {"0", "6"}) {
+        ProcessResult r = run(headless({"--set", std::string("level=") + level, "--scene", "Hra", "--frames",
+                                        "1800", "--fail-on-error"}));
+        EXPECT_EQ(r.status, 0) << "level " << level << ": " << r.err;
+        const std::string log = slurp(dir / "log");
+        EXPECT_EQ(log.find("error:"), std::string::npos) << log;
+        // Starting in the level skips the menu's first run, whose look settings it then reports.
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("warning:", 0) == 0 && line.find("look slider") == std::string::npos)
+                ADD_FAILURE() << "level " << level << ": " << line;
+    }
+}
+
 TEST_F(RunTest, DamagedStoreIsMovedAsideAndReported) {
     fs::create_directories(dir / "data");
     std::ofstream(dir / "data" / "settings.db") << "this is not a database, but it is someone's progress";
