@@ -37,4 +37,18 @@ void AIComponent::SetSaveID(int id) {
     SaveIdDistributor::of(world()).SetId(id);
 }
 
+TaggedObjectFinder& AIComponent::finder() {
+    return finderOwner().ownFinder();
+}
+
+AIComponent& AIComponent::finderOwner() {
+    AIComponent* source = finderSource_.get();
+    return source ? *source : *this;
+}
+
+bool AIComponent::chooseFinder(AIComponent& parent, bool useCustomTags) {
+    finderSource_ = useCustomTags ? Ref<AIComponent>() : Ref<AIComponent>(&parent.finderOwner());
+    return useCustomTags;
+}
+
 }  // namespace pavouk

@@ -47,6 +47,18 @@ public:
 
     /// The finder this component owns (the machine's, a state's or a trigger's own).
     virtual TaggedObjectFinder& ownFinder() = 0;
+    /// The finder in use: a state's or trigger's own with custom tags, else the one it was given
+    /// (the machine's, or its state's); the machine's own for the machine.
+    TaggedObjectFinder& finder();
+    /// The component whose finder is in use (itself when it uses its own).
+    AIComponent& finderOwner();
+
+protected:
+    /// Uses its own finder when it has custom tags, else `parent`'s; returns whether it uses its own.
+    bool chooseFinder(AIComponent& parent, bool useCustomTags);
+
+private:
+    Ref<AIComponent> finderSource_;  // unset: its own
 };
 
 }  // namespace pavouk

@@ -32,27 +32,14 @@ void BaseState::awake() {
                               "\" has no AIBehaviors on its object or above it; it never runs");
 }
 
-TaggedObjectFinder& BaseState::finder() {
-    AIComponent* source = finderSource_.get();
-    return source ? source->ownFinder() : objectFinder;
-}
-
 void BaseState::InitObjectFinder(AIBehaviors& fsm) {
-    if (objectFinder.useCustomTags) {
-        ownsObjectFinder = true;
-        finderSource_ = Ref<AIComponent>(this);
-        objectFinder.CacheTransforms(world(), CachePoint::StateChanged);
-    } else {
-        ownsObjectFinder = false;
-        finderSource_ = Ref<AIComponent>(&fsm);
-    }
+    ownsObjectFinder = chooseFinder(fsm, objectFinder.useCustomTags);
+    if (ownsObjectFinder) objectFinder.CacheTransforms(world(), CachePoint::StateChanged);
 }
 
 void BaseState::InitTriggers(AIBehaviors& fsm) {
-    AIComponent* owner = finderSource_.get();
-    if (!owner) owner = this;
     for (const auto& t : triggers)
-        if (BaseTrigger* trigger = t.get()) trigger->HandleInit(fsm, *owner);
+        if (BaseTrigger* trigger = t.get()) trigger->HandleInit(fsm, finderOwner());
 }
 
 void BaseState::InitState(AIBehaviors& fsm) {

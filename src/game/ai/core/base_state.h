@@ -76,16 +76,10 @@ public:
     void CalculateDeltaTime();
     void PlayRandomAnimation(AIBehaviors& fsm);
 
-    /// The finder in use: the state's own with custom tags, else the machine's.
-    TaggedObjectFinder& finder();
     TaggedObjectFinder& ownFinder() override { return objectFinder; }
 
     /// Creation: the finder's at-creation refresh. States that override it call this first.
     void awake() override;
-
-protected:
-    /// The component whose finder this state uses while it runs (itself or the machine).
-    Ref<AIComponent> finderSource_;
 };
 
 }  // namespace pavouk

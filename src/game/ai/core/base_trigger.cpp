@@ -23,24 +23,12 @@ void BaseTrigger::awake() {
                               "\" has no AIBehaviors on its object or above it; it never fires");
 }
 
-TaggedObjectFinder& BaseTrigger::finder() {
-    AIComponent* source = finderSource_.get();
-    return source ? source->ownFinder() : objectFinder;
-}
-
 void BaseTrigger::HandleInit(AIBehaviors& fsm, AIComponent& parentFinderOwner) {
-    if (objectFinder.useCustomTags) {
-        ownsObjectFinder = true;
-        finderSource_ = Ref<AIComponent>(this);
-    } else {
-        ownsObjectFinder = false;
-        finderSource_ = Ref<AIComponent>(&parentFinderOwner);
-    }
+    ownsObjectFinder = chooseFinder(parentFinderOwner, objectFinder.useCustomTags);
     finder().CacheTransforms(world(), CachePoint::StateChanged);
     Init(fsm);
-    AIComponent* owner = finderSource_.get();
     for (const auto& s : subTriggers)
-        if (BaseTrigger* sub = s.get()) sub->HandleInit(fsm, owner ? *owner : *this);
+        if (BaseTrigger* sub = s.get()) sub->HandleInit(fsm, finderOwner());
 }
 
 bool BaseTrigger::HandleEvaluate(AIBehaviors& fsm) {

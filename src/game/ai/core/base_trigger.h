@@ -45,15 +45,10 @@ public:
     bool CheckSubTriggers(AIBehaviors& fsm);
     void AddSubTrigger(BaseTrigger& trigger);
 
-    /// The finder in use: the trigger's own with custom tags, else its parent's.
-    TaggedObjectFinder& finder();
     TaggedObjectFinder& ownFinder() override { return objectFinder; }
 
     /// Creation: the at-creation refresh and the sub-triggers' parent links.
     void awake() override;
-
-protected:
-    Ref<AIComponent> finderSource_;
 };
 
 }  // namespace pavouk

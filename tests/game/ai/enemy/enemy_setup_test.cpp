@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -81,9 +82,11 @@ TEST(SetPatrolPoints, WithoutRoutesInTheSceneASpiderPatrolsASquareOnTheMeshAroun
     for (const ObjectRef& p : patrol.patrolPoints) {
         const Vec3 at = p->transform().position();
         EXPECT_LE(std::abs(at.x), 20.01f);
-        const float away = glm::length(Vec2(at.x - 16, at.z));
-        EXPECT_GT(away, 3.0f);
-        EXPECT_LT(away, 7 * std::sqrt(2.0f) + 0.5f);
+        // On the mesh, within the route's radius of one of the square's corners.
+        float nearestCorner = 1e9f;
+        for (const Vec2 c : {Vec2(23, 7), Vec2(9, 7), Vec2(9, -7), Vec2(23, -7)})
+            nearestCorner = std::min(nearestCorner, glm::length(Vec2(at.x, at.z) - c));
+        EXPECT_LE(nearestCorner, 7.0f);
     }
     const ObjectRef routeRef(route);
     w.world.destroy(fsm.object());
