@@ -306,13 +306,14 @@ def scene():
         "fogColor": [0.72, 0.78, 0.84], "fogStart": 30, "fogEnd": 90, "skyColor": [0.32, 0.52, 0.82],
         "shadowDistance": 40}])]
     objects += ground()
-    objects.append(obj("Stations", children=[station(n, c, p) for n, c, p in STATIONS]))
     # Supply boxes land around these at the start (the player's controller scatters them).
     objects.append(obj("BoxSpawns", children=[obj(f"Box spawn {i + 1}", position=p)
                                               for i, p in enumerate([(-4, -1, -8), (5, -1, -9)])]))
     objects.append({"name": "Player rig", "template": "templates/player/player_rig.json", "position": [0, 0, 0],
                     "overrides": {"Player": {"playercontroller": {"poleMist": [], "GrandChild": "BoxSpawns",
                                                                   "dinoNaInst": []}}}})
+    # After the player: the spiders' finders look for the player when they are made.
+    objects.append(obj("Stations", children=[station(n, c, p) for n, c, p in STATIONS]))
     return {"scene": "AI demo", "objects": objects}
 
 
