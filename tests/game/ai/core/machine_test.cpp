@@ -193,6 +193,26 @@ TEST_F(Machine, NothingRunsWhilePausedOrInactiveOrWithoutAnInitialState) {
     EXPECT_EQ(w.capture.count(LogLevel::Warning, "\"lost\" has no initialState"), 1u);
 }
 
+TEST(MachineContent, MissingPartsAreReportedOnceAndTheRestKeepsRunning) {
+    AiWorld w(true);
+    AIBehaviors& fsm = w.enemy("walker", Vec3(0));  // no navigation agent
+    auto& idle = w.state<ProbeState>(fsm, "Idle");
+    fsm.states.emplace_back();  // an entry left empty
+    fsm.initialState = &idle;
+    SceneObject& stray = w.world.createObject("stray");
+    stray.addComponent<ProbeTrigger>();  // no machine above it
+    w.activate(fsm);
+    w.step(120);
+    EXPECT_EQ(w.capture.count(LogLevel::Warning, "\"walker\" has no NavMeshAgent"), 1u);
+    EXPECT_EQ(w.capture.count(LogLevel::Warning, "states[1] is not set"), 1u);
+    EXPECT_EQ(w.capture.count(LogLevel::Warning, "on \"stray\" has no AIBehaviors"), 1u);
+    EXPECT_EQ(idle.actions, 120) << "the machine runs what it has";
+    fsm.MoveAgent(Vec3(5, 0, 0), 3, 90, nullptr);  // recorded, nothing moves
+    w.step();
+    EXPECT_EQ(fsm.currentDestination, Vec3(5, 0, 0));
+    EXPECT_EQ(fsm.transform().position(), Vec3(0));
+}
+
 TEST(MachineTrace, LogsStateChangesAndFiringTriggersOfTracedEnemiesOnly) {
     AiWorld w;
     w.world.addService(std::make_unique<AiTrace>(AiTrace{"spider 2"}));
