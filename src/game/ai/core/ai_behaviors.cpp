@@ -70,6 +70,9 @@ void AIBehaviors::start() {
     // Decided at start, not at creation: a spawner may still name its copy (the wave numbers its spiders).
     if (const AiTrace* trace = world().service<AiTrace>())
         tracing_ = object().name().find(trace->nameFilter) != std::string::npos;
+    // The scene is complete by now: targets made after this machine (a player placed later in the
+    // scene file) are found too, whatever the finder's cache point.
+    objectFinder.CacheTransforms(world());
     if (!initialState) {
         world().log().warning("AI: \"", object().name(), "\" has no initialState; it stands idle");
         return;

@@ -2,6 +2,7 @@
 
 #include "ai/core/ai_behaviors.h"
 #include "ai/core/ai_messages.h"
+#include "ai/states/dead_state.h"
 #include "ai/states/help_state.h"
 #include "ai/states/state_helpers.h"
 
@@ -19,7 +20,8 @@ std::vector<SceneObject*> GetHelpState::GetPotentialHelpers() const {
 
 void GetHelpState::HelpAnotherFSM(const Vec3& helpPoint, AIBehaviors& otherMachine) {
     HelpState* help = otherMachine.GetState<HelpState>();
-    if (!help) return;
+    // A dead pack mate stays dead: the call would take it out of its dead state.
+    if (!help || dynamic_cast<DeadState*>(otherMachine.current())) return;
     help->helpPoint = helpPoint;
     otherMachine.ChangeActiveState(help);
 }

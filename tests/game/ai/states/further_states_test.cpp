@@ -10,6 +10,7 @@
 #include "ai/core/ai_messages.h"
 #include "ai/states/change_state.h"
 #include "ai/states/change_tag_state.h"
+#include "ai/states/dead_state.h"
 #include "ai/states/defend_state.h"
 #include "ai/states/flee_state.h"
 #include "ai/states/get_help_state.h"
@@ -113,6 +114,19 @@ TEST_F(HelpCalls, ACallForHelpSendsOnlyTheMachinesInReachThatCanHelp) {
     EXPECT_EQ(caller.current(), &getHelp) << "the caller does not answer its own call";
     EXPECT_EQ(recorder.helpCalls, 1);
     EXPECT_FLOAT_EQ(getHelp.cooledDownTime, w.world.time().time + 2);
+}
+
+TEST_F(HelpCalls, ADeadPackMateStaysDead) {
+    const Helper dead = helper("dead", Vec3(4, 0, 0), true);
+    DeadState& body = w.state<DeadState>(*dead.fsm, "Dead");
+    ProbeState& start = w.state<ProbeState>(caller, "Start");
+    getHelp.helpTag = "Spider";
+    caller.initialState = &start;
+    w.activate(caller);
+    w.step();
+    dead.fsm->ChangeActiveState(&body);
+    caller.ChangeActiveState(&getHelp);
+    EXPECT_EQ(dead.fsm->current(), &body);
 }
 
 TEST_F(HelpCalls, AHelperHeadsForTheHelpPointAndGoesOnWithinItsDistance) {
