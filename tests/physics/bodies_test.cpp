@@ -208,6 +208,56 @@ TEST_F(PhysicsTest, GravityChangeReachesSleepingBodies) {
     EXPECT_EQ(physics.gravity(), Vec3(0, 9.81f, 0));
 }
 
+// Static colliders moved by game code (no body of their own): whatever sleeps on or beside them has to
+// wake, whether the collider slides, jumps or pushes; once it stands still again, what rests on it
+// falls asleep again.
+TEST_F(PhysicsTest, MovedStaticCollidersWakeWhatTheyTouch) {
+    struct Case {
+        const char* name;
+        Vec3 step;  // moved by this every step
+        int steps;
+        bool (*moved)(const Vec3& crate);
+    };
+    const Case cases[] = {
+        {"slides out from under", {3 * kDt, 0, 0}, 90, [](const Vec3& c) { return c.y < -1; }},
+        {"jumps away from under", {20, 0, 0}, 1, [](const Vec3& c) { return c.y < -1; }},
+        {"rises under", {0, 1 * kDt, 0}, 30, [](const Vec3& c) { return c.y > 0.9f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxCollider& ground = box("ground", {0, -20.5f, 0}, {100, 1, 100});
+        BoxCollider& slab = box("slab", {0, -0.5f, 0}, {2, 1, 2});
+        BoxCollider& crate = box("crate", {0, 0.5f, 0}, Vec3(1));
+        RigidBody& rb = body(crate);
+        for (int i = 0; i < 600 && !rb.isSleeping(); ++i) steps(1);
+        ASSERT_TRUE(rb.isSleeping());
+        for (int i = 0; i < c.steps; ++i) {
+            slab.transform().setPosition(slab.transform().position() + c.step);
+            steps(1);
+        }
+        steps(60);
+        EXPECT_TRUE(c.moved(crate.transform().position())) << crate.transform().position().y;
+        world.destroy(ground.object());
+        world.destroy(slab.object());
+        world.destroy(crate.object());
+        steps(1);
+    }
+    // A wall walked into a sleeping crate shoves it; stopped, the crate settles and sleeps again.
+    box("floor", {0, -0.5f, 0}, {40, 1, 40});
+    BoxCollider& wall = box("wall", {-2, 1, 0}, {1, 2, 3});
+    BoxCollider& crate = box("crate", {0, 0.5f, 0}, Vec3(1));
+    RigidBody& rb = body(crate);
+    for (int i = 0; i < 600 && !rb.isSleeping(); ++i) steps(1);
+    ASSERT_TRUE(rb.isSleeping());
+    for (int i = 0; i < 60; ++i) {
+        wall.transform().setPosition(wall.transform().position() + Vec3(3 * kDt, 0, 0));
+        steps(1);
+    }
+    EXPECT_GT(crate.transform().position().x, 0.5f);
+    for (int i = 0; i < 600 && !rb.isSleeping(); ++i) steps(1);
+    EXPECT_TRUE(rb.isSleeping());
+}
+
 TEST_F(PhysicsTest, BadBodyDataIsLoggedAndSurvived) {
     SphereCollider& s = sphere("ball", {0, 0, 0}, 0.5f);
     RigidBody& rb = body(s, 0, false);

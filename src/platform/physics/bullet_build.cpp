@@ -306,6 +306,7 @@ void PhysicsImpl::buildOwnActor(ColliderRec& r) {
     p.scale = o.transform().lossyScale();
     r.params = p;
     r.pose = o.transform().localToWorld();
+    r.moving = false;
     if (!buildShape(r, p)) {
         r.broken = true;
         return;

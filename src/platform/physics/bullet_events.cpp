@@ -67,7 +67,7 @@ void PhysicsImpl::scanEvents() {
         float nearest = std::numeric_limits<float>::max();
         for (int k = 0; k < points; ++k) nearest = std::min(nearest, m->getContactPoint(k).getDistance());
         const ComponentId x = a0->owner, y = a1->owner;
-        candidates_.push_back({{std::min(x, y), std::max(x, y)}, nearest <= kTouchDistance, m});
+        candidates_.push_back({{std::min(x, y), std::max(x, y)}, nearest <= kTouchDistance, m, i});
     }
 
     // Triggers: exits, then enters, then stays.
@@ -99,8 +99,11 @@ void PhysicsImpl::scanEvents() {
     pairs_.swap(pairScratch_);
 
     // Contacts: a begin for each pair touching now that was not in contact after the last step.
-    std::stable_sort(candidates_.begin(), candidates_.end(),
-                     [](const ContactCandidate& a, const ContactCandidate& b) { return a.key < b.key; });
+    // Sorted in place (a stable sort would allocate a buffer every step), in manifold order per pair.
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const ContactCandidate& a, const ContactCandidate& b) {
+                  return a.key < b.key || (a.key == b.key && a.order < b.order);
+              });
     contactScratch_.clear();
     for (std::size_t i = 0; i < candidates_.size();) {
         const ContactPair key = candidates_[i].key;

@@ -52,6 +52,9 @@ void swapRemove(std::vector<std::unique_ptr<T>>& list, T& item) {
 
 }  // namespace
 
+// Steps a moved static collider stays kinematic in Bullet's eyes after its last move.
+constexpr unsigned kSettleSteps = 3;
+
 bool isFinite(const Mat4& m) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
@@ -64,6 +67,10 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w), log(w.log()) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // Boxes of moving objects stretch ahead of their motion by half their size, so that something
+    // walking a few centimetres a step is re-boxed (and its new pairs searched) every few steps, not
+    // every step. Only the broad phase sees the stretch: rays and contacts test the exact shapes.
+    broadphase->setVelocityPrediction(0.5f);
     pairFilter = std::make_unique<PairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -223,6 +230,7 @@ void PhysicsImpl::wakeAround(const btVector3& min, const btVector3& max) {
 
 void PhysicsImpl::step(float dt) {
     if (!(dt > 0)) return;
+    ++steps_;
     syncAll();
     applyForces(dt);
     dynamics->stepSimulation(dt, 0);  // exactly one tick of dt: the world's clock fixes the rate
@@ -276,7 +284,10 @@ void PhysicsImpl::syncOwnPose(ColliderRec& r, bool moved) {
         r.actor.layerBits = 1u << o.layer();
         refilter(r.actor);
     }
-    if (!moved) return;
+    if (!moved) {
+        if (r.moving && steps_ - r.movedStep > kSettleSteps) settleStatic(r);
+        return;
+    }
     if (r.actor.kind == ActorKind::Controller) {
         const btVector3 before = r.object->getWorldTransform().getOrigin();
         pushOwnPose(r);
@@ -284,16 +295,44 @@ void PhysicsImpl::syncOwnPose(ColliderRec& r, bool moved) {
             static_cast<CharacterController&>(c).needsRecovery_ = true;
         return;
     }
-    if (r.actor.kind == ActorKind::Static && !r.actor.attached) {
-        btVector3 min, max;
-        r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), min, max);
-        wakeAround(min, max);  // what rested on it must notice
-        pushOwnPose(r);
-        r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), min, max);
+    if (r.actor.kind == ActorKind::Static && !r.actor.attached) return moveStatic(r);
+    pushOwnPose(r);
+}
+
+// A static collider that game code moves (a spider without a body, a door) is shown to Bullet as a
+// kinematic object while it keeps moving: Bullet then wakes the sleeping bodies it touches itself, in
+// the narrow phase, instead of two box searches of the whole tree for every move. What rested on it
+// when it started, or where it jumped from, is woken here.
+void PhysicsImpl::moveStatic(ColliderRec& r) {
+    btCollisionObject& obj = *r.object;
+    btVector3 min, max;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), min, max);
+    const bool started = !r.moving;
+    r.movedStep = steps_;
+    if (started) {
+        r.moving = true;
         wakeAround(min, max);
-        return;
+        obj.setCollisionFlags(obj.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        obj.forceActivationState(DISABLE_DEACTIVATION);
     }
     pushOwnPose(r);
+    btVector3 newMin, newMax;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), newMin, newMax);
+    // A jump clear of its old place leaves no touching step for Bullet to notice: wake both ends.
+    if (started || !TestAabbAgainstAabb2(min, max, newMin, newMax)) {
+        if (!started) wakeAround(min, max);
+        wakeAround(newMin, newMax);
+    }
+}
+
+// Back to a sleeping static once it has stood still for a few steps, so that what rests on it can
+// fall asleep again.
+void PhysicsImpl::settleStatic(ColliderRec& r) {
+    r.moving = false;
+    if (!r.object) return;
+    btCollisionObject& obj = *r.object;
+    obj.setCollisionFlags(obj.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    obj.forceActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsImpl::syncBody(BodyRec& b) {

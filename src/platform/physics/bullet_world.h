@@ -107,9 +107,11 @@ struct ColliderRec {
     Mat4 pose{0};                                        ///< object matrix the Bullet pose was taken from
     btTransform childPose = btTransform::getIdentity();  ///< pose in the body's frame (children)
     bool pending = false;
-    bool broken = false;  ///< its data cannot be built
-    bool warned = false;  ///< a data problem has been logged
-    unsigned stamp = 0;   ///< query de-duplication
+    bool broken = false;     ///< its data cannot be built
+    bool warned = false;     ///< a data problem has been logged
+    bool moving = false;     ///< static moved lately: Bullet sees it as kinematic (wakes what it touches)
+    unsigned stamp = 0;      ///< query de-duplication
+    unsigned movedStep = 0;  ///< step of its last move (moving statics)
 };
 
 /// Hands a kinematic body's target pose to Bullet, which derives its velocity from the change.
@@ -263,6 +265,8 @@ private:
     // bullet_world.cpp
     void syncCollider(ColliderRec& r);
     void syncOwnPose(ColliderRec& r, bool moved);
+    void moveStatic(ColliderRec& r);
+    void settleStatic(ColliderRec& r);
     [[nodiscard]] static bool sameShape(const Collider& c, const ShapeParams& p);
     void syncBody(BodyRec& b);
     void applyForces(float dt);
@@ -286,6 +290,7 @@ private:
     bool dirty_ = false;
     bool refilterAll_ = false;
     std::size_t builtSinceOptimize_ = 0;
+    unsigned steps_ = 0;
 
     std::vector<TriggerPair> pairs_;
     std::vector<TriggerPair> pairScratch_;
@@ -294,6 +299,7 @@ private:
         ContactPair key;
         bool touching;
         const btPersistentManifold* manifold;
+        int order;  ///< Bullet's manifold order, which the sort keeps within a pair
     };
     std::vector<ContactCandidate> candidates_;
     std::vector<ContactPair> contactScratch_;
