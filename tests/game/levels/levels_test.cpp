@@ -1,0 +1,201 @@
+// The six level scenes, each loaded through the engine the executable uses: clean loads, every place
+// the level flow uses on the built navigation mesh and reachable from the player's start, the menu's
+// level buttons and the next-level chain landing on them, and the real executable playing two levels of
+// each scene for half a minute without an error.
+
+#if __has_include("engine.h")
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/world.h"
+#include "level_run.h"
+#include "menu/level_table.h"
+#include "nav/nav_mesh_agent.h"
+#include "nav/navigation_service.h"
+#include "player/level_scenes.h"
+#include "player/level_waves.h"
+#include "player/playercontroller.h"
+#include "scene/scene_manager.h"
+
+extern char** environ;
+
+namespace pavouk::levels_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kScenes{"Hra", "Hra 2", "Hra 3", "Hra 4", "Hra 5", "Hra 6"};
+
+std::string sceneName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string s = info.param;
+    for (char& c : s)
+        if (c == ' ') c = '_';
+    return s;
+}
+
+struct LevelScene : pavouk::testing::LevelRun, ::testing::WithParamInterface<std::string> {
+    playercontroller* pc = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(startLevel(GetParam(), 11));
+        pc = player->getComponent<playercontroller>();
+        ASSERT_NE(pc, nullptr);
+    }
+    [[nodiscard]] NavigationService& nav() { return *engine->world().service<NavigationService>(); }
+};
+
+TEST_P(LevelScene, LoadsWithoutErrorsAndOnlyTheStoredSliderWarnings) {
+    runFrames(90);  // past the supply boxes, a second in
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+    std::size_t sliderWarnings = 0, otherWarnings = 0;
+    std::string others;
+    for (const LogLine& l : captured.lines()) {
+        if (l.level != LogLevel::Warning) continue;
+        // Started directly, without the menu's first run, the look sliders find no stored sensitivity.
+        if (l.text.find("slider") != std::string::npos || l.text.find("Xosa") != std::string::npos ||
+            l.text.find("Yosa") != std::string::npos)
+            ++sliderWarnings;
+        else {
+            ++otherWarnings;
+            others += l.text + "\n";
+        }
+    }
+    EXPECT_LE(sliderWarnings, 2u);
+    EXPECT_EQ(otherWarnings, 0u) << others;
+    EXPECT_NE(nav().navMesh(), nullptr);
+    EXPECT_GE(nav().navMesh()->linkCount(), 1) << "a jump between a raised place and the ground";
+    EXPECT_EQ(pc->dinoNaInst.size(), 9u);
+    EXPECT_GE(pc->poleMist.size(), static_cast<std::size_t>(kDefaultPole[0] + kMaxExtraEnemies + 1));
+    EXPECT_GE(engine->world().find("BoxSpawns")->children().size(), 8u);
+    EXPECT_GE(engine->world().findObjectsWithTag("PatrolRoute").size(), 3u);
+}
+
+TEST_P(LevelScene, EverySpawnAndBoxPlaceIsOnTheMeshAndReachableFromTheStart) {
+    World& world = engine->world();
+    struct Place {
+        std::string name;
+        Vec3 at;
+    };
+    std::vector<Place> places;
+    for (const ObjectRef& p : pc->poleMist) {
+        ASSERT_TRUE(p);
+        places.push_back({p->name(), p->transform().position()});
+    }
+    for (SceneObject* p : world.find("BoxSpawns")->children())
+        places.push_back({p->name(), p->transform().position() + Vec3(0, 1, 0)});  // boxes stand one up
+
+    const Vec3 start = player->transform().position();
+    Vec3 startOnMesh;
+    ASSERT_TRUE(nav().findNearestPoint(start, 1.5f, startOnMesh)) << "the player's start is on the mesh";
+    std::vector<NavMeshAgent*> agents;
+    for (const Place& p : places) {
+        Vec3 onMesh;
+        ASSERT_TRUE(nav().findNearestPoint(p.at, 1.0f, onMesh)) << p.name << " is off the mesh";
+        EXPECT_LT(glm::length(Vec2(onMesh.x - p.at.x, onMesh.z - p.at.z)), 0.3f) << p.name;
+        EXPECT_NEAR(onMesh.y, p.at.y, 0.3f) << p.name << ": the mesh lies on the surface it stands on";
+        SceneObject& walker = world.createObject("Walker to " + p.name);
+        walker.transform().setPosition(startOnMesh);
+        auto& agent = walker.addComponent<NavMeshAgent>();
+        agent.isStopped = true;
+        agent.obstacleAvoidance = NavAvoidance::None;
+        agents.push_back(&agent);
+    }
+    for (std::size_t i = 0; i < places.size(); ++i) ASSERT_TRUE(agents[i]->setDestination(places[i].at));
+    ASSERT_TRUE(runFor(4, [&] {
+        return std::none_of(agents.begin(), agents.end(), [](NavMeshAgent* a) { return a->pathPending(); });
+    }));
+    for (std::size_t i = 0; i < places.size(); ++i)
+        EXPECT_EQ(agents[i]->pathStatus(), NavPathStatus::Complete) << places[i].name << " is cut off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScene, ::testing::ValuesIn(kScenes), sceneName);
+
+TEST(LevelScenes, MenuButtonsAndTheNextLevelChainLandOnTheSixScenes) {
+    std::ifstream in(fs::path(PAVOUK_CONTENT_DIR) / "build.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const LevelButton& b : kLevelButtons) {
+        EXPECT_EQ(b.scene, levelScene(b.level)) << b.operation;
+        EXPECT_NE(text.str().find("\"name\": \"" + std::string(b.scene) + "\""), std::string::npos)
+            << b.scene << " is in the build list";
+    }
+    std::string_view scene = kLevelScenes[0];
+    for (int level = 1; level <= 6; ++level) {
+        auto next = nextLevelScene(scene);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(*next, levelScene(level));
+        scene = *next;
+    }
+    EXPECT_EQ(scene, "Hra");
+}
+
+// ---- the executable, headless, playing a level of each scene for 1800 frames ----
+struct Played {
+    std::string scene;
+    int level;
+};
+
+struct LevelPlay : ::testing::TestWithParam<Played> {
+    pavouk::testing::TempDir dir{"pavouk-level-play"};
+};
+
+TEST_P(LevelPlay, RunsHalfAMinuteWithoutAnError) {
+    const Played& p = GetParam();
+    std::vector<std::string> args{PAVOUK_EXE,       "--headless",
+                                  "--data-dir",     (dir / "data").string(),
+                                  "--log",          (dir / "log").string(),
+                                  "--set",          "level=" + std::to_string(p.level),
+                                  "--scene",        p.scene,
+                                  "--frames",       "1800",
+                                  "--fail-on-error"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = (dir / "out").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream log(out);
+    std::stringstream text;
+    text << log.rdbuf();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
+}
+
+std::vector<Played> plays() {
+    std::vector<Played> out;
+    for (int s = 0; s < 6; ++s)
+        for (int level : {s, s + 6})
+            out.push_back({std::string(kLevelScenes[static_cast<std::size_t>(s)]), level});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPlay, ::testing::ValuesIn(plays()),
+                         [](const ::testing::TestParamInfo<Played>& info) {
+                             std::string s = info.param.scene + "_level_" + std::to_string(info.param.level);
+                             for (char& c : s)
+                                 if (c == ' ') c = '_';
+                             return s;
+                         });
+
+}  // namespace
+}  // namespace pavouk::levels_test
+
+#endif
