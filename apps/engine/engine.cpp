@@ -2,6 +2,8 @@
 
 #include "debug_draw.h"
 
+#include "ads/ad_service.h"
+#include "ads/house_ads.h"
 #include "anim/anim_types.h"
 #include "app/app_services.h"
 #include "app/window_input.h"
@@ -96,6 +98,12 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
             // The window may have been resized; the UI lays out the next frame at the new size.
             ui.setScreenSize({static_cast<float>(renderer.width()), static_cast<float>(renderer.height())});
         });
+
+    // Adverts: the build's settings from content/ads.json, the game's own house adverts on the desktop.
+    // After the UI, so a click on an advert's close button is seen in the same frame.
+    AdsConfig ads = AdsConfig::load(content, log);
+    auto house = std::make_unique<HouseAdProvider>(world, ads);
+    world.addService(std::make_unique<AdService>(world, std::move(house), std::move(ads)));
 
     world.addService(std::make_unique<MeshLibrary>(&content, log));
     world.addService(std::make_unique<TemplateLibrary>(world, content));

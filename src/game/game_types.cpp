@@ -1,5 +1,6 @@
 #include "game_types.h"
 
+#include "ads/register_ads.h"
 #include "ai/register_ai.h"
 #include "core/type_info.h"
 #include "destruction/register_destruction.h"
@@ -17,6 +18,7 @@ void registerGameTypes(TypeRegistry& types) {
     registerDestructionTypes(types);
     registerAiTypes(types);
     registerUtilityTypes(types);
+    registerAdsTypes(types);
 }
 
 }  // namespace pavouk

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/scheme_handlers.h"
 #include "app/screenshot_paths.h"
 #include "app/url_opener.h"
 
@@ -24,6 +25,8 @@ public:
 
     /// Opens an http, https or market address; anything else is refused and logged.
     bool openUrl(std::string_view url) { return urls_.open(url); }
+    /// Whether this system has a program for addresses of `scheme` (see hasSchemeHandler).
+    [[nodiscard]] bool canOpenScheme(std::string_view scheme) const { return hasSchemeHandler(scheme); }
     /// Asks the application to end after this frame.
     void quit();
     [[nodiscard]] bool quitRequested() const { return quit_; }

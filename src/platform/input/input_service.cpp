@@ -243,11 +243,11 @@ void InputService::updateSmoothing(float dt) {
 }
 
 float InputService::getAxis(std::string_view name) const {
-    return axisValue(name, true);
+    return suspended_ ? 0 : axisValue(name, true);
 }
 
 float InputService::getAxisRaw(std::string_view name) const {
-    return axisValue(name, false);
+    return suspended_ ? 0 : axisValue(name, false);
 }
 
 bool InputService::buttonHeld(std::string_view name, bool previous) const {
@@ -260,6 +260,7 @@ bool InputService::buttonHeld(std::string_view name, bool previous) const {
 }
 
 bool InputService::getButton(std::string_view name) const {
+    if (suspended_) return false;
     if (const ButtonBinding* b = bindings_.findButton(name)) {
         for (const std::string& i : b->inputs)
             if (const Digital* d = digital(i); d && d->held) return true;
@@ -269,6 +270,7 @@ bool InputService::getButton(std::string_view name) const {
 }
 
 bool InputService::getButtonDown(std::string_view name) const {
+    if (suspended_) return false;
     if (const ButtonBinding* b = bindings_.findButton(name)) {
         for (const std::string& i : b->inputs)
             if (const Digital* d = digital(i); d && d->down) return true;
@@ -278,6 +280,7 @@ bool InputService::getButtonDown(std::string_view name) const {
 }
 
 bool InputService::getButtonUp(std::string_view name) const {
+    if (suspended_) return false;
     if (const ButtonBinding* b = bindings_.findButton(name)) {
         for (const std::string& i : b->inputs)
             if (const Digital* d = digital(i); d && d->up) return true;
@@ -287,16 +290,19 @@ bool InputService::getButtonUp(std::string_view name) const {
 }
 
 bool InputService::getKey(std::string_view name) const {
+    if (suspended_ && name != "mouse 0") return false;  // the pointer stays with the UI
     const Digital* d = digital(name);
     return d && d->held;
 }
 
 bool InputService::getKeyDown(std::string_view name) const {
+    if (suspended_ && name != "mouse 0") return false;  // the pointer stays with the UI
     const Digital* d = digital(name);
     return d && d->down;
 }
 
 bool InputService::getKeyUp(std::string_view name) const {
+    if (suspended_ && name != "mouse 0") return false;  // the pointer stays with the UI
     const Digital* d = digital(name);
     return d && d->up;
 }

@@ -83,7 +83,7 @@ public:
     [[nodiscard]] bool getKeyDown(std::string_view name) const;
     [[nodiscard]] bool getKeyUp(std::string_view name) const;
     /// Any key, mouse or pad button went down this frame.
-    [[nodiscard]] bool anyKeyDown() const { return anyDown_; }
+    [[nodiscard]] bool anyKeyDown() const { return anyDown_ && !suspended_; }
     /// The back key (Escape, or the phone's back button) went down this frame.
     [[nodiscard]] bool backPressed() const { return getKeyDown("escape"); }
 
@@ -95,11 +95,11 @@ public:
     /// It went up this frame (a press and release in the same frame report both).
     [[nodiscard]] bool pointerReleased() const;
     /// Wheel notches turned this frame, positive away from the player.
-    [[nodiscard]] float wheel() const { return wheel_; }
+    [[nodiscard]] float wheel() const { return suspended_ ? 0 : wheel_; }
     /// Where the mouse is, whatever the pointer is.
     [[nodiscard]] Vec2 mousePosition() const { return mousePosition_; }
     /// Mouse movement this frame in pixels.
-    [[nodiscard]] Vec2 mouseDelta() const { return mouseDelta_; }
+    [[nodiscard]] Vec2 mouseDelta() const { return suspended_ ? Vec2(0, 0) : mouseDelta_; }
 
     // ---- touches ----
     /// The fingers on the screen this frame, in the order they touched; ended ones stay for the frame
@@ -120,6 +120,13 @@ public:
 
     /// Frames read so far.
     [[nodiscard]] std::int64_t frame() const { return frame_; }
+
+    // ---- suspension, while something covers the game (an advert) ----
+    /// While suspended the game reads no input: axes, buttons, keys, the wheel and mouse movement read
+    /// neutral. The pointer (its position, "mouse 0", the fingers) stays readable, so the covering UI's
+    /// own buttons still work.
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+    [[nodiscard]] bool suspended() const { return suspended_; }
 
 private:
     struct Digital {
@@ -166,6 +173,7 @@ private:
     bool anyDown_ = false;
     bool cursorLocked_ = false;
     bool quit_ = false;
+    bool suspended_ = false;
 };
 
 }  // namespace pavouk

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace pavouk {
+
+class TypeRegistry;
+
+/// Registers the advert components: Reklamy, VideoAdsPlay, Poutac, poutacID.
+void registerAdsTypes(TypeRegistry& types);
+
+}  // namespace pavouk
