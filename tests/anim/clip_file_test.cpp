@@ -60,7 +60,7 @@ TEST(ClipFile, BadFilesNameTheFileAndThePlace) {
         std::string text;
         std::string message;
     } cases[] = {
-        {"{", "not valid JSON at byte"},
+        {"{", "anims/bad.json:1:2: not valid JSON"},
         {deep, "nested deeper than 32 levels"},
         {"[]", "/: expected an object, found an array"},
         {R"({"clips": 3})", "/clips: expected an array, found a number"},
@@ -103,7 +103,7 @@ TEST(ClipFile, BadFilesNameTheFileAndThePlace) {
         EXPECT_FALSE(parseClipFile(c.text, "anims/bad.json", log).has_value()) << c.text;
         ASSERT_EQ(captured.count(LogLevel::Error), 1u) << c.text;
         const std::string line = captured.lines().back().text;
-        EXPECT_NE(line.find("ANIM: anims/bad.json: "), std::string::npos) << line;
+        EXPECT_NE(line.find("ANIM: anims/bad.json:"), std::string::npos) << line;
         EXPECT_NE(line.find(c.message), std::string::npos) << "wanted \"" << c.message << "\" in: " << line;
     }
 }

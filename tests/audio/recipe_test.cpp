@@ -55,7 +55,7 @@ struct BadRecipe {
 };
 
 const BadRecipe kBadRecipes[] = {
-    {R"({"layers": [)", "the file: not valid JSON"},
+    {R"({"layers": [)", "the file: 1:13: not valid JSON"},
     {R"([1, 2])", "the file: expected an object, got a list"},
     {R"({})", "layers: missing"},
     {R"({"layers": []})", "layers: expected a list of 1 to 64 layers, got 0 layers"},

@@ -44,7 +44,8 @@ TEST_F(RecipeTest, UnknownFieldsWarnButBuild) {
 struct BadRecipe {
     const char* name;
     const char* json;
-    const char* message;  // expected after "MESH: meshes/bad.json: "
+    const char*
+        message;  // expected after "MESH: meshes/bad.json: " (a place in the text: right after the name)
 };
 
 class BadRecipes : public RecipeTest, public ::testing::WithParamInterface<BadRecipe> {};
@@ -52,14 +53,15 @@ class BadRecipes : public RecipeTest, public ::testing::WithParamInterface<BadRe
 TEST_P(BadRecipes, FailWithFileFieldAndReason) {
     const BadRecipe& c = GetParam();
     EXPECT_FALSE(buildMeshRecipe(c.json, "meshes/bad.json", log));
-    EXPECT_EQ(capture.count(LogLevel::Error, std::string("MESH: meshes/bad.json: ") + c.message), 1u)
+    const std::string prefix = c.message[0] == ':' ? "MESH: meshes/bad.json" : "MESH: meshes/bad.json: ";
+    EXPECT_EQ(capture.count(LogLevel::Error, prefix + c.message), 1u)
         << (capture.lines().empty() ? std::string("nothing logged") : capture.lines().back().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mesh, BadRecipes,
     ::testing::Values(
-        BadRecipe{"not_json", "{ parts: ", "not valid JSON"},
+        BadRecipe{"not_json", "{ parts: ", ":1:3: not valid JSON"},
         BadRecipe{"not_object", "[1, 2]", "/: expected an object"},
         BadRecipe{"no_parts", R"({ "flat": true })", "/parts: is missing"},
         BadRecipe{"empty_parts", R"({ "parts": [] })", "/parts: expected a non-empty array"},

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/content.h"
+#include "core/json_file.h"
 #include "core/world.h"
 
 namespace pavouk::menu_detail {
@@ -11,32 +12,13 @@ namespace {
 
 constexpr std::size_t kMaxFileBytes = 1u << 20;
 
-/// Line and column (both from 1) of byte `offset` of `text`.
-std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t offset) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
 }  // namespace
 
 std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string_view file, Log& log) {
-    try {
-        return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library counts the byte after the fault; point at the fault itself.
-        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        const auto [line, column] = lineAndColumn(text, at);
-        log.error(file, ": line ", line, ", column ", column, ": not valid JSON");
-    }
-    return std::nullopt;
+    JsonLimits limits;
+    limits.maxBytes = kMaxFileBytes;
+    limits.maxDepth = 32;
+    return parseJson(text, "MENU", file, log, limits);
 }
 
 std::optional<std::string> readContentText(const World& world, std::string_view file) {
@@ -71,7 +53,7 @@ std::string_view jsonTypeName(const nlohmann::json& value) {
 
 void Problems::add(std::string_view place, std::string_view what) {
     ++count_;
-    log_.error(file_, ": ", place, ": ", what);
+    log_.error(escapeText(cat(file_, ": ", place, ": ", what)));
 }
 
 std::optional<std::string> Problems::text(const nlohmann::json& value, std::string_view place) {

@@ -16,7 +16,7 @@ class World;
 
 namespace menu_detail {
 
-/// Parses `text` as JSON; logs "<file>: line L, column C: <what>" and returns nothing when it is not.
+/// Parses `text` as JSON; logs "MENU: <file>:<line>:<column>: <what>" and returns nothing when it is not.
 std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string_view file, Log& log);
 
 /// Reads a content file of at most 1 MiB; nothing (logged) when missing or too large.

@@ -55,7 +55,8 @@ std::shared_ptr<const ClipSet> AnimationLibrary::loadClips(const std::string& pa
     std::optional<ClipSet> loaded;
     if (endsWith(path, ".gltf") || endsWith(path, ".glb")) {
         const auto file = content_->resolve(path);
-        loaded = loadGltfClips(*bytes, path, file ? file->parent_path() : content_->root(), log_);
+        loaded = loadGltfClips(*bytes, path, file ? file->parent_path() : content_->root(), log_,
+                               content_->root());
     } else {
         loaded = parseClipFile(*bytes, path, log_);
     }

@@ -250,8 +250,9 @@ AnimationClip readAnimation(const tinygltf::Model& model, std::size_t index,
 }  // namespace
 
 std::optional<ClipSet> loadGltfClips(std::string_view bytes, std::string_view file,
-                                     const std::filesystem::path& baseDir, Log& log) {
-    std::optional<tinygltf::Model> read = readGltfModel(bytes, file, baseDir, "ANIM", log);
+                                     const std::filesystem::path& baseDir, Log& log,
+                                     const std::filesystem::path& contentRoot) {
+    std::optional<tinygltf::Model> read = readGltfModel(bytes, file, baseDir, "ANIM", log, contentRoot);
     if (!read) return std::nullopt;
     const tinygltf::Model& model = *read;
     try {

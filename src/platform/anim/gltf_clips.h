@@ -19,9 +19,11 @@ namespace pavouk {
 class Log;
 
 /// Reads the animations of a glTF file from memory (binary or JSON by its magic). `baseDir` is where
-/// external buffers are looked for. On a fault (node or accessor indices out of range, node cycles,
-/// key counts that do not match, times going backwards) logs "ANIM: <file>: <what>" and returns nothing.
+/// external buffers are looked for; none may lie outside `contentRoot` (`baseDir` when empty). On a
+/// fault (node or accessor indices out of range, node cycles, key counts that do not match, times going
+/// backwards, a buffer outside the content folder) logs "ANIM: <file>: <what>" and returns nothing.
 [[nodiscard]] std::optional<ClipSet> loadGltfClips(std::string_view bytes, std::string_view file,
-                                                   const std::filesystem::path& baseDir, Log& log);
+                                                   const std::filesystem::path& baseDir, Log& log,
+                                                   const std::filesystem::path& contentRoot = {});
 
 }  // namespace pavouk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json_file.h"
 #include "core/log.h"
 
 namespace pavouk::anim_detail {
@@ -16,27 +17,13 @@ void fail(std::string path, std::string what) {
 }
 
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string_view file, Log& log) {
-    bool tooDeep = false;
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text, [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > kMaxJsonDepth) tooDeep = true;
-            return !tooDeep;
-        });
-    } catch (const nlohmann::json::parse_error& e) {
-        log.error("ANIM: ", file, ": not valid JSON at byte ", static_cast<long long>(e.byte), ": ",
-                  e.what());
-        return std::nullopt;
-    }
-    if (tooDeep) {
-        log.error("ANIM: ", file, ": nested deeper than ", kMaxJsonDepth, " levels");
-        return std::nullopt;
-    }
-    return root;
+    JsonLimits limits;
+    limits.maxDepth = kMaxJsonDepth;
+    return pavouk::parseJson(text, "ANIM", file, log, limits);
 }
 
 void logFault(Log& log, std::string_view file, const JsonFault& fault) {
-    log.error("ANIM: ", file, ": ", fault.path.empty() ? "/" : fault.path, ": ", fault.what);
+    log.error(escapeText(cat("ANIM: ", file, ": ", fault.path.empty() ? "/" : fault.path, ": ", fault.what)));
 }
 
 std::string_view typeName(const nlohmann::json& value) {

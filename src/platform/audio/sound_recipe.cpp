@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/json_file.h"
 #include "core/log.h"
 
 namespace pavouk {
@@ -195,13 +196,13 @@ SoundLayer readLayer(Reader& r, const Json& j, const std::string& where) {
 
 std::optional<SoundRecipe> parseSoundRecipe(std::string_view json, std::string_view file, Log& log) {
     Reader r(file, log);
-    Json j;
-    try {
-        j = Json::parse(json);
-    } catch (const Json::parse_error& e) {
-        r.fail("the file", cat("not valid JSON (", e.what(), ")"));
+    JsonError error;
+    std::optional<Json> parsed = parseJson(json, error);
+    if (!parsed) {
+        r.fail("the file", error.text());
         return std::nullopt;
     }
+    Json& j = *parsed;
     SoundRecipe recipe;
     if (!r.object(j, "", {"description", "sampleRate", "seed", "peak", "duration", "layers", "echo"}))
         return std::nullopt;

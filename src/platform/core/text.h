@@ -49,6 +49,13 @@ std::string cat(const Parts&... parts) {
     return out;
 }
 
+/// Text from a file made fit for one log line: control bytes and bytes that are not UTF-8 become
+/// escapes ("\n", "\t", "\x01", "\xff"); everything else, other scripts included, stays as written.
+std::string escapeText(std::string_view raw);
+/// escapeText() inside double quotes, with quotes and backslashes escaped too: the way a name, key or
+/// path read from content appears in a message.
+std::string quoteText(std::string_view raw);
+
 /// Parses a whole string as a number; false on any trailing text, overflow or empty input.
 bool parseInt(std::string_view text, long long& out);
 bool parseFloat(std::string_view text, double& out);

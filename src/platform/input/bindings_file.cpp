@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "core/json_file.h"
 #include "core/log.h"
 #include "input/input_names.h"
 
@@ -129,11 +130,13 @@ std::filesystem::path bindingsFile(const std::filesystem::path& dataDir) {
 
 std::optional<InputBindings> parseBindings(std::string_view text, std::string& error) {
     error.clear();
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
+    JsonError notJson;
+    std::optional<json> parsed = parseJson(text, notJson);
+    if (!parsed) {
+        error = notJson.text();
         return std::nullopt;
     }
+    json& doc = *parsed;
     Reader r{error};
     if (!doc.is_object()) {
         r.fail("$", "an object");

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "core/json_file.h"
 #include "core/log.h"
 #include "input/input_names.h"
 
@@ -156,11 +157,13 @@ bool readEvent(const json& j, const std::string& path, std::string& error, Step&
 
 bool parseInputScript(std::string_view text, ScriptedInput& script, std::string& error) {
     error.clear();
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "not valid JSON";
+    JsonError notJson;
+    const std::optional<json> parsed = parseJson(text, notJson);
+    if (!parsed) {
+        error = notJson.text();
         return false;
     }
+    const json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
         error = "$: expected an object with a list \"events\"";
         return false;

@@ -202,8 +202,9 @@ void addNode(const tinygltf::Model& model, int index, const Mat4& parent, int de
 }  // namespace
 
 std::optional<MeshData> loadGltfMesh(std::string_view bytes, std::string_view file,
-                                     const std::filesystem::path& baseDir, Log& log) {
-    std::optional<tinygltf::Model> read = readGltfModel(bytes, file, baseDir, "MESH", log);
+                                     const std::filesystem::path& baseDir, Log& log,
+                                     const std::filesystem::path& contentRoot) {
+    std::optional<tinygltf::Model> read = readGltfModel(bytes, file, baseDir, "MESH", log, contentRoot);
     if (!read) return std::nullopt;
     const tinygltf::Model& model = *read;
     try {

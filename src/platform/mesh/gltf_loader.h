@@ -20,9 +20,11 @@ class Log;
 [[nodiscard]] bool isBinaryGltf(std::string_view bytes);
 
 /// Loads a glTF file's geometry from memory, choosing the binary or the JSON reader by the magic.
-/// `baseDir` is where external buffers are looked for. On a fault logs "MESH: <file>: <what>" and
-/// returns nothing: invalid indices, out-of-range accessors, node cycles, no triangles.
+/// `baseDir` is where external buffers are looked for; none may lie outside `contentRoot` (`baseDir`
+/// when empty). On a fault logs "MESH: <file>: <what>" and returns nothing: invalid indices,
+/// out-of-range accessors, node cycles, no triangles, a buffer outside the content folder.
 [[nodiscard]] std::optional<MeshData> loadGltfMesh(std::string_view bytes, std::string_view file,
-                                                   const std::filesystem::path& baseDir, Log& log);
+                                                   const std::filesystem::path& baseDir, Log& log,
+                                                   const std::filesystem::path& contentRoot = {});
 
 }  // namespace pavouk

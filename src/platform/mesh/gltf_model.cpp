@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/content.h"
 #include "core/log.h"
+#include "core/text.h"
 
 namespace pavouk {
 
@@ -11,6 +13,35 @@ namespace {
 bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
                void*) {
     return true;
+}
+
+// The folder a model's buffers and images may come from, and the first file refused outside it.
+struct Confinement {
+    std::filesystem::path root;
+    std::string refused;
+};
+
+bool confinedExists(const std::string& file, void* data) {
+    auto& c = *static_cast<Confinement*>(data);
+    if (!pathInside(c.root, file)) {
+        if (c.refused.empty()) c.refused = file;
+        return false;
+    }
+    return tinygltf::FileExists(file, nullptr);
+}
+
+bool confinedRead(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* data) {
+    auto& c = *static_cast<Confinement*>(data);
+    if (!pathInside(c.root, file)) {
+        if (c.refused.empty()) c.refused = file;
+        if (err) *err += "the file is outside the content folder\n";
+        return false;
+    }
+    return tinygltf::ReadWholeFile(out, err, file, nullptr);
+}
+
+bool refuseWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+    return false;
 }
 }  // namespace
 
@@ -35,9 +66,14 @@ bool isBinaryGltf(std::string_view bytes) {
 
 std::optional<tinygltf::Model> readGltfModel(std::string_view bytes, std::string_view file,
                                              const std::filesystem::path& baseDir, std::string_view prefix,
-                                             Log& log) {
+                                             Log& log, const std::filesystem::path& contentRoot) {
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&skipImage, nullptr);
+    // Buffer and image uris are files too: none may lead out of the content folder ("../", absolute
+    // paths, links), whatever the model says.
+    Confinement confinement{contentRoot.empty() ? baseDir : contentRoot, {}};
+    loader.SetFsCallbacks(
+        {&confinedExists, &tinygltf::ExpandFilePath, &confinedRead, &refuseWrite, &confinement});
     tinygltf::Model model;
     std::string err, warn;
     const bool ok = isBinaryGltf(bytes)
@@ -46,9 +82,15 @@ std::optional<tinygltf::Model> readGltfModel(std::string_view bytes, std::string
                                                       static_cast<unsigned>(bytes.size()), baseDir.string())
                         : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(),
                                                      static_cast<unsigned>(bytes.size()), baseDir.string());
-    if (!warn.empty()) log.warning(prefix, ": ", file, ": ", warn);
+    if (!confinement.refused.empty()) {
+        log.error(prefix, ": ", escapeText(file), ": refers to ", quoteText(confinement.refused),
+                  ", outside the content folder");
+        return std::nullopt;
+    }
+    if (!warn.empty()) log.warning(prefix, ": ", escapeText(file), ": ", escapeText(warn));
     if (!ok) {
-        log.error(prefix, ": ", file, ": not a readable glTF file: ", err.empty() ? "unknown error" : err);
+        log.error(prefix, ": ", escapeText(file),
+                  ": not a readable glTF file: ", err.empty() ? "unknown error" : escapeText(err));
         return std::nullopt;
     }
     return model;

@@ -18,9 +18,11 @@ class Log;
 [[nodiscard]] int gltfComponentCount(int type);
 
 /// The model of `bytes`, images left undecoded; nothing when it cannot be read. Warnings and the
-/// error are logged as "<prefix>: <file>: ...".
+/// error are logged as "<prefix>: <file>: ...". Buffers and images are read from `baseDir` and must
+/// lie under `contentRoot` (`baseDir` itself when empty); a model that refers outside is refused.
 [[nodiscard]] std::optional<tinygltf::Model> readGltfModel(std::string_view bytes, std::string_view file,
                                                            const std::filesystem::path& baseDir,
-                                                           std::string_view prefix, Log& log);
+                                                           std::string_view prefix, Log& log,
+                                                           const std::filesystem::path& contentRoot = {});
 
 }  // namespace pavouk

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_file.h"
+
 #include "core/content.h"
 #include "core/log.h"
 #include "core/world.h"
@@ -57,11 +59,12 @@ std::shared_ptr<const MeshAsset> MeshLibrary::loadUncached(const std::string& pa
     const auto file = content_->resolve(path);
     const std::filesystem::path dir = file ? file->parent_path() : content_->root();
     if (isBinaryGltf(*bytes)) {
-        mesh = loadGltfMesh(*bytes, path, dir, log_);
+        mesh = loadGltfMesh(*bytes, path, dir, log_, content_->root());
     } else {
-        const auto doc = nlohmann::json::parse(*bytes, nullptr, false);
-        if (doc.is_object() && doc.contains("asset")) {
-            mesh = loadGltfMesh(*bytes, path, dir, log_);
+        JsonError notJson;  // the recipe reader says what is wrong with it
+        const auto doc = parseJson(*bytes, notJson);
+        if (doc && doc->is_object() && doc->contains("asset")) {
+            mesh = loadGltfMesh(*bytes, path, dir, log_, content_->root());
         } else {
             const RecipeIncluder include = [this](std::string_view inner,
                                                   int innerDepth) -> std::optional<MeshData> {

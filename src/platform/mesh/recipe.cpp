@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_file.h"
 #include "core/log.h"
 #include "mesh/mesh_ops.h"
 #include "mesh/primitives.h"
@@ -202,11 +203,9 @@ MeshData buildShape(PartReader& r, const std::string& shape, const RecipeInclude
 
 std::optional<MeshData> buildMeshRecipe(std::string_view text, std::string_view file, Log& log,
                                         const RecipeIncluder& include, int depth) {
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        log.error("MESH: ", file, ": not valid JSON");
-        return std::nullopt;
-    }
+    const std::optional<json> parsed = parseJson(text, "MESH", file, log);
+    if (!parsed) return std::nullopt;
+    const json& doc = *parsed;
     try {
         if (!doc.is_object()) PartReader::failAt("", "expected an object with \"parts\"");
         const auto parts = doc.find("parts");

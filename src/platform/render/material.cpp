@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/content.h"
+#include "core/json_file.h"
 #include "core/log.h"
 
 namespace pavouk {
@@ -36,9 +37,11 @@ std::vector<float> numbers(const json& v, const char* field, std::size_t minN, s
 }  // namespace
 
 std::optional<Material> parseMaterial(std::string_view text, std::string_view file, Log& log) {
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        log.error("RENDER: ", file, ": not a JSON object");
+    const std::optional<json> parsed = parseJson(text, "RENDER", file, log);
+    if (!parsed) return std::nullopt;
+    const json& doc = *parsed;
+    if (!doc.is_object()) {
+        log.error("RENDER: ", escapeText(file), ": not a JSON object");
         return std::nullopt;
     }
     Material m;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/content.h"
+#include "core/json_file.h"
 #include "core/layers.h"
 #include "core/log.h"
 
@@ -12,17 +13,11 @@ using nlohmann::json;
 
 std::optional<BuildList> BuildList::load(const Content& content, Log& log, LayerTable& layers,
                                          std::string_view file) {
-    auto text = content.readText(file, log, 1u << 20);
-    if (!text) return std::nullopt;
-    json root;
-    try {
-        root = json::parse(*text);
-    } catch (const json::parse_error& e) {
-        log.error("SCENE: ", file, ": not valid JSON: ", e.what());
-        return std::nullopt;
-    }
+    std::optional<json> parsed = readJsonFile(content, file, "SCENE", log, {1u << 20, 32});
+    if (!parsed) return std::nullopt;
+    const json& root = *parsed;
     auto fail = [&](std::string_view path, std::string_view what) {
-        log.error("SCENE: ", file, ": ", path, ": ", what);
+        log.error(escapeText(cat("SCENE: ", file, ": ", path, ": ", what)));
         return std::nullopt;
     };
     if (!root.is_object()) return fail("/", "expected {\"layers\": {...}, \"scenes\": [...]}");

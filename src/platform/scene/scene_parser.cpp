@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/content.h"
+#include "core/json_file.h"
 #include "core/layers.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -91,6 +92,12 @@ void rebaseRefs(std::vector<ObjectDesc>& objects, const std::string& from, const
     });
 }
 
+std::size_t countObjects(const std::vector<ObjectDesc>& objects) {
+    std::size_t n = objects.size();
+    for (const auto& o : objects) n += countObjects(o.children);
+    return n;
+}
+
 void clearInstanceRoots(std::vector<ObjectDesc>& objects) {
     for (auto& o : objects) {
         o.instanceRoot = false;
@@ -105,10 +112,29 @@ struct SceneParser::Job {
     std::string file;
     bool isTemplate;
     std::vector<std::string> errors;
+    std::size_t objects = 0;  // made so far, template contents included
+    bool tooMany = false;
+
+    // Counts `n` more objects; past the limit, says which template chain made them and stops the file.
+    bool addObjects(std::size_t n, const std::string& jp, const std::string& templatePath) {
+        objects += n;
+        if (objects <= parser.limits_.maxObjects) return true;
+        std::string chain;
+        for (const auto& f : parser.templateStack_) chain += f + " -> ";
+        chain += file;
+        if (!templatePath.empty()) chain += " -> " + templatePath;
+        error(templatePath.empty() ? jp : jp + "/template",
+              cat("more than ", static_cast<long long>(parser.limits_.maxObjects), " objects (", chain,
+                  "); a file and the templates it uses may make at most that many"));
+        tooMany = true;
+        return false;
+    }
 
     void error(const std::string& jsonPath, const std::string& what) {
         if (static_cast<int>(errors.size()) < parser.limits_.maxErrors)
-            errors.push_back(cat("SCENE: ", file, ": ", jsonPath.empty() ? "/" : jsonPath, ": ", what));
+            // Keys, names and values in the message come from the file: keep them to one line.
+            errors.push_back(
+                escapeText(cat("SCENE: ", file, ": ", jsonPath.empty() ? "/" : jsonPath, ": ", what)));
     }
     bool failed() const { return !errors.empty(); }
 
@@ -175,6 +201,7 @@ struct SceneParser::Job {
     }
 
     bool readObject(const json& j, const std::string& jp, int depth, ObjectDesc& obj) {
+        if (tooMany) return false;
         if (depth > parser.limits_.maxObjectDepth) {
             error(jp, cat("objects nested deeper than ", parser.limits_.maxObjectDepth));
             return false;
@@ -190,6 +217,9 @@ struct SceneParser::Job {
                 return false;
             }
             if (!instantiateTemplate(t->get<std::string>(), jp, obj)) return false;
+            if (!addObjects(1 + countObjects(obj.children), jp, t->get<std::string>())) return false;
+        } else if (!addObjects(1, jp, {})) {
+            return false;
         }
         static const char* const kKeys[] = {"name",     "tag",      "layer",    "active",
                                             "position", "rotation", "scale",    "components",
@@ -481,26 +511,14 @@ std::optional<SceneData> SceneParser::parseTemplateText(std::string_view file, s
 std::optional<SceneData> SceneParser::parse(std::string_view file, std::string_view text, bool isTemplate) {
     Job job{*this, std::string(file), isTemplate, {}};
     if (text.size() > limits_.maxFileBytes) {
-        log_.error("SCENE: ", file, ": the file is ", static_cast<long long>(text.size()),
+        log_.error("SCENE: ", escapeText(file), ": the file is ", static_cast<long long>(text.size()),
                    " bytes, over the limit of ", static_cast<long long>(limits_.maxFileBytes));
         return std::nullopt;
     }
-    bool tooDeep = false;
-    json root;
-    try {
-        root = json::parse(text, [&](int depth, json::parse_event_t, json&) {
-            if (depth > limits_.maxJsonDepth) tooDeep = true;
-            return !tooDeep;
-        });
-    } catch (const json::parse_error& e) {
-        log_.error("SCENE: ", file, ": not valid JSON at byte ", static_cast<long long>(e.byte), ": ",
-                   e.what());
-        return std::nullopt;
-    }
-    if (tooDeep) {
-        log_.error("SCENE: ", file, ": nested deeper than ", limits_.maxJsonDepth, " levels");
-        return std::nullopt;
-    }
+    std::optional<json> parsed =
+        parseJson(text, "SCENE", file, log_, {limits_.maxFileBytes, limits_.maxJsonDepth});
+    if (!parsed) return std::nullopt;
+    json& root = *parsed;
     SceneData data;
     data.file = std::string(file);
     if (!root.is_object()) {

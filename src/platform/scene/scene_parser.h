@@ -34,6 +34,9 @@ struct ParseLimits {
     int maxJsonDepth = 128;                ///< nesting of JSON arrays and objects
     int maxObjectDepth = 48;               ///< nesting of objects (children, templates inside templates)
     int maxErrors = 20;                    ///< stop collecting after this many
+    /// Objects one file may make, counting every object its templates bring in: a level has a few
+    /// thousand; templates that copy one another can multiply into millions and exhaust memory.
+    std::size_t maxObjects = 100000;
 };
 
 class SceneParser {

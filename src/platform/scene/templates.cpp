@@ -18,7 +18,7 @@ SceneObject* TemplateLibrary::prototype(std::string_view path) {
     std::optional<std::vector<SceneObject*>> roots;
     if (data) roots = constructScene(world_, *data);
     if (!roots || roots->size() != 1) {
-        world_.log().error("SCENE: the template \"", path, "\" cannot be spawned (see above)");
+        world_.log().error("SCENE: the template ", quoteText(path), " cannot be spawned (see above)");
         failed_[key] = true;
         return nullptr;
     }

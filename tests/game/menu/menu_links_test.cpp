@@ -59,7 +59,7 @@ TEST(MenuLinksTest, AFileThatIsNotAnObjectOfAddressesOpensNothing) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"{\"facebook\": \"https://x.org\"", "links.json: line 1, column 29: not valid JSON"},
+        {"{\"facebook\": \"https://x.org\"", "MENU: links.json:1:29: not valid JSON"},
         {"[\"https://x.org\"]", "links.json: (top): expected an object of addresses, got an array"},
     };
     for (const auto& c : cases) {

@@ -90,7 +90,7 @@ TEST(WeaponCatalogueTest, AProblemAnywhereRefusesTheFileAndNamesThePlace) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"not JSON", "{\"weapons\": [\n  {\"index\": 0,,}", "c.json: line 2, column 15: not valid JSON"},
+        {"not JSON", "{\"weapons\": [\n  {\"index\": 0,,}", "MENU: c.json:2:15: not valid JSON"},
         {"no list", R"({"guns": []})", "c.json: (top): expected an object with a \"weapons\" list"},
         {"too few", R"({"weapons": []})", "c.json: weapons: expected 23 weapons (items 0 to 22), got 0"},
         {"index out of order", catalogueWith(5, entry(R"(, "index": 6)")), "weapons[5].index: is 6"},
