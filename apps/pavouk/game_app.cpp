@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "ai/core/ai_trace.h"
 #include "ai/enemy/ai_debug_draw.h"
 #include "core/log.h"
@@ -72,9 +74,31 @@ void printSettings(const Settings& settings) {
     }
 }
 
+/// Why the run cannot do what its command line asks, before anything starts; empty when it can.
+std::string unusablePaths(const Options& options) {
+    std::error_code ec;
+    if (options.dataDir && fs::exists(*options.dataDir, ec) && !fs::is_directory(*options.dataDir, ec))
+        return "--data-dir " + *options.dataDir + " is a file, not a folder";
+    if (options.screenshot) {
+        const fs::path shot(*options.screenshot);
+        if (fs::is_directory(shot, ec)) return "--screenshot " + shot.string() + " is a folder, not a file";
+        const fs::path folder = shot.has_parent_path() ? shot.parent_path() : fs::path(".");
+        if (!fs::is_directory(folder, ec))
+            return "--screenshot " + shot.string() + ": the folder " + folder.string() + " does not exist";
+        if (::access(folder.c_str(), W_OK) != 0 ||
+            (fs::exists(shot, ec) && ::access(shot.c_str(), W_OK) != 0))
+            return "--screenshot " + shot.string() + " cannot be written";
+    }
+    return {};
+}
+
 }  // namespace
 
 int runGame(const Options& options) {
+    if (const std::string why = unusablePaths(options); !why.empty()) {
+        std::cerr << "pavouk: " << why << "\n";
+        return 1;
+    }
     Log log;
     LogFiles logFiles(log, options);
 

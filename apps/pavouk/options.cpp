@@ -79,7 +79,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             long long n;
             if (!value(v)) return std::nullopt;
             if (!parseInt(v, n) || n < 0) {
-                error = "--frames wants a whole number of frames, 0 or more, got \"" + v + "\"";
+                const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+                error = digits ? "--frames " + v + " is too large"
+                               : "--frames wants a whole number of frames, 0 or more, got \"" + v + "\"";
                 return std::nullopt;
             }
             o.frames = n;
@@ -144,6 +146,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option \"" + a + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    // The shot is of the last frame: a run without an end would never take it.
+    if (o.screenshot && !o.frames && !o.help && !o.version) {
+        error = "--screenshot needs --frames N (the picture is of the last frame)";
+        return std::nullopt;
     }
     return o;
 }

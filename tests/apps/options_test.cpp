@@ -66,6 +66,8 @@ TEST(OptionsTest, BadOptionsGetOneLine) {
         {{"--scene", ""}, "--scene needs a scene name"},
         {{"--ai-trace"}, "--ai-trace needs a value"},
         {{"--ai-trace", "--headless"}, "--ai-trace wants part of an enemy's object name"},
+        {{"--frames", "99999999999999999999"}, "--frames 99999999999999999999 is too large"},
+        {{"--screenshot", "shot.png"}, "--screenshot needs --frames N"},
     };
     for (const auto& [args, message] : cases) {
         std::string error;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,6 +129,38 @@ TEST_F(RunTest, DamagedStoreIsMovedAsideAndReported) {
             EXPECT_EQ(slurp(e.path()), "this is not a database, but it is someone's progress");
         }
     EXPECT_EQ(aside, 1);
+}
+
+TEST_F(RunTest, ARunThatCannotDoWhatItWasAskedExitsWithOneLine) {
+    std::ofstream(dir / "a-file") << "x";
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool rootIgnoresModes = ::access((dir / "locked").c_str(), W_OK) == 0;
+    const std::string data = (dir / "data").string(), log = (dir / "log").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"--data-dir", (dir / "a-file").string()}, 1, "is a file, not a folder"},
+        {{"--screenshot", dir.string(), "--frames", "1"}, 1, "is a folder, not a file"},
+        {{"--screenshot", (dir / "none" / "s.png").string(), "--frames", "1"}, 1, "does not exist"},
+        {{"--screenshot", (dir / "locked" / "s.png").string(), "--frames", "1"}, 1, "cannot be written"},
+        {{"--screenshot", (dir / "s.png").string()}, 2, "--screenshot needs --frames"},
+        {{"--frames", "12345678901234567890"}, 2, "is too large"},
+    };
+    for (const auto& c : cases) {
+        if (rootIgnoresModes && c.message == "cannot be written") continue;
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--headless", "--log"}) args.push_back(a);
+        args.push_back(log);
+        if (c.args[0] != "--data-dir") args.insert(args.end(), {"--data-dir", data});
+        const ProcessResult r = run(args);
+        EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+    fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
 }  // namespace
