@@ -217,7 +217,7 @@ def hud():
 
     options = obj("Options page", active=False, components=[fill()], children=[
         obj("Dim", components=[fill(), image([0, 0, 0, 0.55])]),
-        obj("Panel", components=[rect((0.5, 0.5), size=(620, 600)), image(PANEL)], children=[
+        obj("Panel", components=[rect((0.5, 0.5), size=(620, 700)), image(PANEL)], children=[
             obj("Accent", components=[rect((0, 0), (1, 0), (0, 6), pivot=(0.5, 0)), image(ACCENT)]),
             obj("Title", components=[rect((0.5, 0.5), size=(560, 64), pos=(0, -240)),
                                      text("OPTIONS", 46, bold=True, color=ACCENT)]),
@@ -239,6 +239,14 @@ def hud():
                 button("Show", "Show", P, "noFire", rect((1, 0.5), size=(120, 44), pos=(-130, 0), pivot=(1, 0.5)),
                        size=22),
                 button("Hide", "Hide", P, "fire", rect((1, 0.5), size=(120, 44), pivot=(1, 0.5)), size=22),
+            ]),
+            obj("Aim mode", components=[rect((0.5, 0.5), size=(520, 44), pos=(0, 254))], children=[
+                obj("Caption", components=[rect((0, 0.5), size=(240, 44), pivot=(0, 0.5)),
+                                           text("Hold to aim", 22, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
+                button("Hold", "On", P, "HoldToAim", rect((1, 0.5), size=(120, 44), pos=(-130, 0), pivot=(1, 0.5)),
+                       argument=True, size=22),
+                button("Toggle", "Off", P, "HoldToAim", rect((1, 0.5), size=(120, 44), pivot=(1, 0.5)),
+                       argument=False, size=22),
             ]),
             button("Back", "Back", P, "optionsBack", rect((0.5, 1), size=(260, 56), pos=(0, -44)),
                    color=ACCENT),
@@ -275,7 +283,7 @@ def hud():
     help_text = obj("Controls help", components=[rect((0.5, 1), size=(1100, 30), pos=(0, -16), pivot=(0.5, 1))],
                     children=[
         obj("Desktop", components=[fill(), text(
-            "WASD move   mouse look   left button fire   right button aim   Q or wheel switch   "
+            "WASD move   mouse look   left button fire   right button aim   Q / E or wheel switch   R reload   "
             "G grenade   Esc pause", 17, color=(1, 1, 1, 0.55))]),
         obj("Touch", active=False, components=[fill(), text(
             "left side: move   right side: look   FIRE shoots   AIM aims   SWAP switches   GREN throws",
@@ -322,11 +330,15 @@ def player_rig():
          "AmmoBoxTemplate": "templates/pickups/ammo_box.json", "HPBoxTemplate": "templates/pickups/health_box.json",
          "ARBoxTemplate": "templates/pickups/armour_box.json"},
         {"type": "playerrotate"},
-        {"type": "weaponselector", "Weapons": weapon_list(), "numWeapons": 2,
-         "switchsound": "sounds/weapon_switch.json", "myaudioSource": "Player", "ammotext": H + "Readouts/Ammo"},
+        # A switch takes 0.5 s; a press during it waits for it, and one more right after is not held off.
+        {"type": "weaponselector", "Weapons": weapon_list(), "numWeapons": 2, "selectInterval": 0.6,
+         "switchsound": "sounds/weapon_switch.json", "myaudioSource": "Player/Switch sound", "ammotext": H + "Readouts/Ammo"},
         {"type": "AimHold"},
         {"type": "AudioSource", "playOnAwake": False, "volume": 0.9},
-    ], children=[obj("Body"), camera])
+    ], children=[obj("Body"), camera,
+                 # Its own source: the hurt sounds wait for the player's source to be quiet, and a switch
+                 # must not silence them.
+                 obj("Switch sound", components=[{"type": "AudioSource", "playOnAwake": False, "volume": 0.9}])])
     return {"object": obj("Player rig", components=[
                 {"type": "GameOver", "prohra": H + "Defeat panel", "joystick": H + "Touch controls/Joystick"}],
                 children=[player, hud(),

@@ -48,6 +48,18 @@ def source():
 
 
 # One entry per finished weapon: item index, object name, kind, art, clips, sounds, placement, values.
+#
+# Recoil and spread, together: a kick is `recoil` / 3 degrees of view, and the view settles back
+# (camerarotate: from 0.04 s after a kick, 63 % every 0.1 s), so what a held trigger adds up to is
+# about kick x q / (1 - q), q the share left when the next shot goes (e^(-10 (interval - 0.04))). At
+# the range's concrete wall (1.8 x 2.2, 41 away; +-1.25 degrees across, +-1.5 up and down from its
+# middle) a burst aimed at the middle keeps at least 80 % of its rays on it:
+#  - pistol, a shot every 0.23 s: kick 1 degree, q 0.15, the view back within 0.2 degrees by the next
+#    shot; spread 0.015 (+-0.6 at the wall).
+#  - rifle, every 0.1 s: kick 0.4 degrees, q 0.55, the climb levels off at 0.5 degrees; spread 0.02.
+#  - submachine gun, every 0.08 s: kick 0.33, q 0.65, levels off at 0.6; spread 0.035 (a close-range
+#    gun: about two thirds of its rays on that wall).
+# Spread reaches the rays when the weapon is readied, so `inaccuracy` starts at `spreadNormal`.
 WEAPONS = [
     {
         "file": "pistol.json", "index": 0, "name": "arms@pistol", "kind": "genericShooter",
@@ -56,8 +68,8 @@ WEAPONS = [
         "normal": [0.12, -0.12, 0.55], "aim": [0, -0.058, 0.6],
         "muzzle": [0, 0.04, 0.135], "port": [0.02, 0.045, 0.03],
         "values": {"ammo": 60, "currentammo": 12, "ammoToReload": 12, "ammoToReloadStatic": 12,
-                   "damage": 40, "range": 80, "force": 300, "spreadNormal": 0.03, "spreadAim": 0.01,
-                   "inaccuracy": 0.03, "recoil": 4, "fireAnimSpeed": 1.1, "speed": 1},
+                   "damage": 40, "range": 80, "force": 300, "spreadNormal": 0.015, "spreadAim": 0.006,
+                   "inaccuracy": 0.015, "recoil": 3, "fireAnimSpeed": 1.1, "speed": 1},
     },
     {
         "file": "machinegun.json", "index": 2, "name": "arms@machinegun", "kind": "machinegun",
@@ -66,8 +78,8 @@ WEAPONS = [
         "normal": [0.15, -0.16, 0.75], "aim": [0, -0.092, 0.6],
         "muzzle": [0, 0.025, 0.84], "port": [0.03, 0.05, 0.1],
         "values": {"ammo": 200, "currentammo": 30, "ammoToReload": 30, "ammoToReloadStatic": 30,
-                   "damage": 35, "range": 120, "force": 400, "spreadNormal": 0.05, "spreadAim": 0.015,
-                   "inaccuracy": 0.05, "recoil": 3, "fireAnimSpeed": 1.1, "speed": 1},
+                   "damage": 35, "range": 120, "force": 400, "spreadNormal": 0.02, "spreadAim": 0.008,
+                   "inaccuracy": 0.02, "recoil": 1.2, "fireAnimSpeed": 1.1, "speed": 1},
     },
     {
         "file": "smg.json", "index": 4, "name": "arms@smg", "kind": "genericShooter",
@@ -76,8 +88,8 @@ WEAPONS = [
         "normal": [0.14, -0.14, 0.62], "aim": [0, -0.078, 0.55],
         "muzzle": [0, 0.03, 0.355], "port": [0.025, 0.05, 0.08],
         "values": {"ammo": 150, "currentammo": 30, "ammoToReload": 30, "ammoToReloadStatic": 30,
-                   "damage": 22, "range": 60, "force": 200, "spreadNormal": 0.07, "spreadAim": 0.03,
-                   "inaccuracy": 0.07, "recoil": 2, "fireAnimSpeed": 1.1, "speed": 1},
+                   "damage": 22, "range": 60, "force": 200, "spreadNormal": 0.035, "spreadAim": 0.015,
+                   "inaccuracy": 0.035, "recoil": 1, "fireAnimSpeed": 1.1, "speed": 1},
     },
 ]
 
@@ -177,7 +189,9 @@ def rig():
                     {"type": "Camera", "fieldOfView": 32, "nearClipPlane": 0.01, "farClipPlane": 10, "depth": 1,
                      "clearFlags": "DepthOnly", "cullingMask": ["Weapon"]}]),
                 obj("WeaponRoot", components=[
-                    {"type": "WeaponRoot", "bobX": 0.01, "bobY": 0.015, "jumplandMove": 0.05}],
+                    # Roll per unit/s of sideways speed: strafing at full speed (8) tilts the weapons
+                    # by 4 degrees, 1.6 while aiming; the default of 10 would roll them over.
+                    {"type": "WeaponRoot", "maxSway": 0.5, "bobX": 0.01, "bobY": 0.015, "jumplandMove": 0.05}],
                     children=children),
             ])}
 

@@ -38,6 +38,9 @@ inline constexpr std::string_view kSetQualityLevel = "SetQualityLevel";
 inline constexpr std::string_view kXosa = "Xosa";
 /// float: vertical look sensitivity.
 inline constexpr std::string_view kYosa = "Yosa";
+/// int: how the aim button aims: 1 while held, 2 toggled by each press; 0 (or absent): held on a
+/// desktop, toggled on a touch screen.
+inline constexpr std::string_view kHoldToAim = "holdtoaim";
 /// float: last value of the in-game volume slider; written, never read back.
 inline constexpr std::string_view kAudio = "audio";
 

@@ -1,10 +1,31 @@
 #include "player/aim_hold.h"
 
 #include "input/input_service.h"
+#include "menu/stored_keys.h"
+#include "store/settings.h"
 #include "weapons/firearm.h"
 #include "weapons/weapon_selector.h"
 
 namespace pavouk {
+
+namespace {
+constexpr int kHold = 1;
+constexpr int kToggle = 2;
+}  // namespace
+
+bool AimHold::holding() const {
+    const Settings* settings = world().service<Settings>();
+    const int stored = settings ? settings->getInt(kHoldToAim) : 0;
+    if (stored == kHold) return true;
+    if (stored == kToggle) return false;
+    const InputService* input = world().service<InputService>();
+    return !(input && input->lastDevice() == InputDevice::Touch);
+}
+
+void AimHold::HoldToAim(bool value) {
+    if (Settings* settings = world().service<Settings>())
+        settings->setInt(kHoldToAim, value ? kHold : kToggle);
+}
 
 void AimHold::update() {
     const InputService* input = world().service<InputService>();
@@ -14,8 +35,11 @@ void AimHold::update() {
     if (!held || !held->activeInHierarchy()) return;
     Firearm* weapon = held->getComponent<Firearm>();
     if (!weapon) return;
-    const bool wanted = input->getButton("Aim");
-    if (weapon->aijm != wanted) weapon->aim1();
+    if (holding()) {
+        if (weapon->aijm != input->getButton("Aim")) weapon->aim1();
+    } else if (input->getButtonDown("Aim")) {
+        weapon->aim1();
+    }
 }
 
 }  // namespace pavouk

@@ -248,6 +248,22 @@ void Firearm::handleEmptyMagazine() {
     }
 }
 
+void Firearm::handleReloadButton() {
+    const InputService* input = world().service<InputService>();
+    if (input && input->getButtonDown("Reload")) reloadWanted_ = true;
+    if (!reloadWanted_) return;
+    // Full, or nothing to put in: the press has nothing to do. An empty magazine reloads by itself.
+    if (currentammo >= ammoToReloadStatic || ammo <= 0 || currentammo <= 0 || isreloading) {
+        reloadWanted_ = false;
+        return;
+    }
+    const Animation* anim = clips();
+    if (!anim || anim->isPlaying() || !canreload) return;
+    reloadWanted_ = false;
+    ammoToReload = ammoToReloadStatic - currentammo;
+    reload();
+}
+
 void Firearm::update() {
     const float dt = world().time().deltaTime;
     zoom(dt);
@@ -275,6 +291,7 @@ void Firearm::update() {
     aim(dt);
     showMagazine();
     handleEmptyMagazine();
+    handleReloadButton();
 
     const bool shoot = input && input->getButton("Shoot");
     const bool jump = input && input->getButton("Jump");
@@ -304,7 +321,7 @@ void Firearm::fire() {
 
     startRoutine(flashthemuzzle());
     if (SceneObject* cam = recoilCamera.get()) cam->sendMessage(msg::dorecoil, recoil);
-    if (SceneObject* rays = rayfirer.get()) rays->sendMessage(msg::fire);
+    launch();
 
     if (AudioSource* source = fireAudioSource.get()) {
         const Vec2 pitch = shotPitchRange();
@@ -322,6 +339,10 @@ void Firearm::fire() {
     // The fire clip has just started, so this attempt waits: the per-frame step repeats it until
     // the clip is over.
     if (currentammo <= 0) reload();
+}
+
+void Firearm::launch() {
+    if (SceneObject* rays = rayfirer.get()) rays->sendMessage(msg::fire);
 }
 
 Routine Firearm::flashthemuzzle() {
@@ -425,6 +446,7 @@ void Firearm::releaseLocks() {
 }
 
 void Firearm::onDisable() {
+    reloadWanted_ = false;
     releaseLocks();
 }
 

@@ -20,6 +20,9 @@
 //    the frame a reload starts), the weapon gives back what it blocked: switching and climbing are
 //    allowed again, the reload and the retract are over, the muzzle flash and the grenade thrower are
 //    off. A reload cut short that way starts again when the weapon is readied with an empty magazine.
+//  - The "Reload" button (R) reloads a magazine that is not full while the reserve holds cartridges,
+//    moving only what the magazine lacks. A press while a clip plays (the last shot's, the ready
+//    clip) is kept until the weapon can reload, so it is never lost.
 //  - When `player` is left empty the weapon takes the nearest parent tagged "Player"; when
 //    `recoilCamera` is left empty, the object of the main camera (tagged "MainCamera").
 //  - A reference left empty in the content (camera, sources, muzzle, case, thrower, ray firer) only
@@ -173,6 +176,9 @@ protected:
     virtual void shotHeldBack() {}
     /// Just before a shot goes off.
     virtual void beforeShot() {}
+    /// What leaves the barrel, once the kick, the flash and the recoil are under way: the rays (the
+    /// "fire" message to the ray firer), or the kind's own projectile.
+    virtual void launch();
     /// The kind's reload, once reload() has checked that one may start; `length` is the reload clip's.
     virtual void startReload(float length) = 0;
     /// Whether the kind's shots go through a ray firer, so that a missing one is worth a warning.
@@ -203,9 +209,11 @@ private:
     void tilt(float dt);
     void aim(float dt);
     void handleEmptyMagazine();
+    void handleReloadButton();
     void releaseLocks();
 
     unsigned warned_ = 0;
+    bool reloadWanted_ = false;
 };
 
 }  // namespace pavouk

@@ -25,7 +25,7 @@ void RPG::readyParts() {
     setRocketShown(true);
 }
 
-void RPG::beforeShot() {
+void RPG::launch() {
     setRocketShown(false);
     SceneObject* at = projectilePos.get();
     if (!at) at = &object();

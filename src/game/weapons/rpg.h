@@ -30,7 +30,9 @@ public:
 
 protected:
     void readyParts() override;
-    void beforeShot() override;
+    /// The rocket leaves after the kick, the flash and the recoil: the tube's model hides and the
+    /// flying rocket is spawned.
+    void launch() override;
     void startReload(float length) override;
     /// A rocket, not a ray: the launcher has no ray firer.
     [[nodiscard]] bool tracesRays() const override { return false; }

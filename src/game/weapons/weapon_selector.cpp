@@ -25,6 +25,7 @@ void weaponselector::describe(TypeBuilder<weaponselector>& t) {
         .field("hideweapons", &weaponselector::hideweapons)
         .field("oldhideweapons", &weaponselector::oldhideweapons)
         .field("zmenit", &weaponselector::zmenit)
+        .field("zpet", &weaponselector::zpet)
         .field("ammotext", &weaponselector::ammotext)
         .field("currentammo", &weaponselector::currentammo)
         .field("totalammo", &weaponselector::totalammo)
@@ -84,16 +85,48 @@ void weaponselector::awake() {
 
 void weaponselector::start() {
     canswitch = true;
-    currentWeapon = 2;
-    invoke("zmena", 0.1f);
+    // Where the level-start switch from index 2 would have arrived, without two seconds of empty hands.
+    previousWeapon = 2;
+    currentWeapon = 0;
+    nextselect = world().time().time;
+    if (SceneObject* first = weaponAt(currentWeapon)) {
+        first->setActive(true);
+        first->broadcastMessage(msg::doNormal);
+    }
 }
 
 void weaponselector::zmena() {
-    zmenit = true;
+    if (zpet)
+        zpet = false;  // the other way round: the two presses cancel out
+    else
+        zmenit = true;
+}
+
+void weaponselector::readCycleAxis() {
+    const InputService* input = world().service<InputService>();
+    const float cycle = input ? input->getAxisRaw("CycleWeapons") : 0.0f;
+    if (cycle > 0 && lastCycle_ <= 0) {
+        zmena();
+    } else if (cycle < 0 && lastCycle_ >= 0) {
+        if (zmenit)
+            zmenit = false;
+        else
+            zpet = true;
+    }
+    lastCycle_ = cycle;
+}
+
+void weaponselector::switchTo(int index) {
+    nextselect = world().time().time + selectInterval;
+    previousWeapon = currentWeapon;
+    currentWeapon = index;
+    playSwitchSound();
+    startRoutine(selectWeapon(currentWeapon));
 }
 
 void weaponselector::onDisable() {
     hideRunning_ = false;
+    selectRunning_ = false;
 }
 
 void weaponselector::playSwitchSound() {
@@ -113,25 +146,15 @@ void weaponselector::writeReadout() {
 void weaponselector::update() {
     writeReadout();
 
-    const float now = world().time().time;
-    if (zmenit && now > nextselect && canswitch) {
+    readCycleAxis();
+    const bool free = world().time().time >= nextselect && canswitch && !selectRunning_;
+    if (zmenit && free) {
         zmenit = false;
-        nextselect = now + selectInterval;
-        previousWeapon = currentWeapon;
-        currentWeapon = currentWeapon + 1 > numWeapons ? 0 : currentWeapon + 1;
-        playSwitchSound();
-        startRoutine(selectWeapon(currentWeapon));
-    } else {
-        const InputService* input = world().service<InputService>();
-        const float cycle = input ? input->getAxis("CycleWeapons") : 0.0f;
-        if (cycle < 0 && now > nextselect && canswitch && !hideweapons) {
-            nextselect = now + selectInterval;
-            previousWeapon = currentWeapon;
-            currentWeapon = currentWeapon - 1 < 0 ? numWeapons : currentWeapon - 1;
-            playSwitchSound();
-            world().log().info("Added");
-            startRoutine(selectWeapon(currentWeapon));
-        }
+        switchTo(currentWeapon + 1 > numWeapons ? 0 : currentWeapon + 1);
+    } else if (zpet && free && !hideweapons) {
+        zpet = false;
+        world().log().info("Added");
+        switchTo(currentWeapon - 1 < 0 ? numWeapons : currentWeapon - 1);
     }
 
     if (hideweapons != oldhideweapons && !hideRunning_) {
@@ -141,8 +164,10 @@ void weaponselector::update() {
 
 Routine weaponselector::selectWeapon(int index) {
     const int previous = previousWeapon;
+    selectRunning_ = true;
     if (SceneObject* w = weaponAt(previous)) w->broadcastMessage(msg::doRetract);
     co_await wait(0.5f);
+    selectRunning_ = false;
     if (SceneObject* w = weaponAt(previous)) w->setActive(false);
     SceneObject* next = weaponAt(index);
     if (!next) {

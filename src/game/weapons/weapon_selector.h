@@ -14,6 +14,14 @@
 //    (an error). Two slots may hold the same weapon; switching between them re-readies it.
 //  - Switching to an empty place puts the held weapon away and holds nothing until the next switch
 //    (logged once per place). With `numWeapons` 2 only the three carried places are reached.
+//  - The first carried weapon is taken up at start, so it is in the hands when the level gives the
+//    player control (the ready clip still plays), rather than two seconds later.
+//  - Requests are queued, not dropped: a press of the switch button, "E", the wheel up ("CycleWeapons"
+//    going positive) asks for the next weapon, "Q" or the wheel down (going negative) for the one
+//    before; each press is one request, kept until `selectInterval` has passed since the last switch,
+//    no switch is half-way and `canswitch` is set. A request the other way cancels one still waiting,
+//    and one request each way is kept at most. Backward requests still wait while the weapons are
+//    hidden for a ladder; forward ones do not.
 //  - Hiding runs one routine at a time. When the hide request changes while one runs, the opposite
 //    routine follows once it is over, so a quick on-off-on of the request can never leave the
 //    weapon put away while the player is off the ladder.
@@ -60,6 +68,8 @@ public:
     bool oldhideweapons = false;
     /// A forward switch is pending.
     bool zmenit = false;
+    /// A backward switch is pending.
+    bool zpet = false;
     /// The ammunition readout.
     Ref<Text> ammotext;
     /// The held weapon's magazine and reserve, written by the weapon every frame.
@@ -72,7 +82,7 @@ public:
 
     /// Creation: puts the three stored weapons into places 0, 1 and 2.
     void awake() override;
-    /// Allows switching, holds index 2 and asks for a forward switch 0.1 s later.
+    /// Allows switching and takes up the first carried weapon (index 0, coming from index 2).
     void start() override;
     /// Readout, forward or backward switch, hide and unhide.
     void update() override;
@@ -90,9 +100,14 @@ private:
     Routine unhidecurrentWeapon(int index);
     [[nodiscard]] SceneObject* lookUpSlot(std::string_view key, int slot) const;
     void playSwitchSound();
+    /// Turns presses on "CycleWeapons" into requests, one per press.
+    void readCycleAxis();
+    void switchTo(int index);
     void writeReadout();
 
     bool hideRunning_ = false;
+    bool selectRunning_ = false;
+    float lastCycle_ = 0;
     int shownAmmo_ = -1;
     int shownTotal_ = -1;
     std::vector<int> warnedEmpty_;

@@ -73,6 +73,54 @@ TEST_F(Look, RecoilRaisesTheViewButNeverBeyondTheLimit) {
     EXPECT_NEAR(deltaAngle(rig.camera->transform().localEulerAngles().x, -70), 0, 1e-2f);
 }
 
+TEST_F(Look, AKickIsTheSameAtEveryFrameRateAndSettlesBackWhereTheViewWasAimed) {
+    // Ten kicks of 6 a tenth of a second apart, then the trigger let go; at 30, 60 and 144 frames a
+    // second the view climbs to the same height and comes back to the aimed pitch.
+    float peaks[3] = {};
+    const float rates[3] = {30, 60, 144};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(rates[r]);
+        const float dt = 1 / rates[r];
+        rig.pitch->rotationY = 12;
+        rig.pitch->recoilOffset = 0;
+        world.step(dt);
+        const float before = rig.pitch->rotationY;
+        rig.pitch->dorecoil(6);
+        EXPECT_NEAR(rig.pitch->rotationY - before, 2, 1e-4f) << "a recoil of 6 is 2 degrees";
+        float next = world.time().time + 0.1f;
+        int kicks = 1;
+        float peak = rig.pitch->rotationY;
+        while (kicks < 10) {
+            world.step(dt);
+            if (world.time().time + 1e-4f >= next) {
+                rig.pitch->dorecoil(6);
+                ++kicks;
+                next += 0.1f;
+            }
+            peak = std::max(peak, rig.pitch->rotationY);
+        }
+        peaks[r] = peak - before;
+        EXPECT_GT(peaks[r], 2) << "a held trigger climbs";
+        for (float t = 0; t < 0.6f; t += dt) world.step(dt);
+        EXPECT_NEAR(rig.pitch->rotationY, before, 0.02f) << "settled back";
+        EXPECT_NEAR(deltaAngle(rig.camera->transform().localEulerAngles().x, -before), 0, 0.05f);
+    }
+    EXPECT_NEAR(peaks[0], peaks[1], 0.15f);
+    EXPECT_NEAR(peaks[2], peaks[1], 0.15f);
+}
+
+TEST_F(Look, PullingDownAgainstAKickIsNotUndoneByTheRecovery) {
+    rig.pitch->dorecoil(30);  // 10 degrees up
+    look(0, -200);            // the player pulls the view down by more than that
+    steps(2);
+    const float pulled = rig.pitch->rotationY;
+    look(0, 0);
+    steps(60);
+    EXPECT_NEAR(rig.pitch->rotationY, pulled, 0.3f)
+        << "the recovery never drags the view below the player's aim";
+    EXPECT_NEAR(rig.pitch->recoilOffset, 0, 1e-3f);
+}
+
 TEST_F(Look, ThePointerIsHeldWhileTheGameRunsAndFreedWhileItStands) {
     EXPECT_TRUE(input.cursorLocked());
     world.time().timeScale = 0;

@@ -126,7 +126,7 @@ struct FirearmRig : WeaponWorld {
         if constexpr (std::is_same_v<Gun, genericShooter>) {
             magazine = &world.createObject("Magazine", &model);
             gun->clipShell = magazine;
-        } else {
+        } else if constexpr (std::is_same_v<Gun, machinegun>) {
             ObjectRef machinegun::*refs[] = {&machinegun::bullet1, &machinegun::bullet2, &machinegun::bullet3,
                                              &machinegun::bullet4, &machinegun::bullet5, &machinegun::bullet6,
                                              &machinegun::bullet7, &machinegun::bullet8};

@@ -130,39 +130,39 @@ TEST_F(SelectorTest, AnEmptyWeaponListIsAnErrorNotACrash) {
     EXPECT_EQ(s.currentWeapon, 1);
 }
 
-TEST_F(SelectorTest, LevelStartBringsUpTheFirstCarriedWeaponAfterTwoSeconds) {
+TEST_F(SelectorTest, LevelStartTakesUpTheFirstCarriedWeaponAtOnce) {
     makeWeapons(5);
     storeSlots(0, 1, 2);
     auto& s = create();
     step();
-    EXPECT_EQ(s.currentWeapon, 2);
-    EXPECT_TRUE(s.canswitch);
-    EXPECT_EQ(readout->text, "10 / 100");
-
-    stepUntilHeld(0);
     EXPECT_EQ(s.currentWeapon, 0);
     EXPECT_EQ(s.previousWeapon, 2);
-    // The switch runs in the first frame after 2 s and readies the weapon 0.5 s later.
+    EXPECT_TRUE(s.canswitch);
+    EXPECT_EQ(activeStates(), (std::vector<bool>{true, false, false, false, false}))
+        << "in the hands from the first frame, not after two seconds of empty hands";
     ASSERT_EQ(probe(weapons[0]).readies.size(), 1u);
-    EXPECT_NEAR(probe(weapons[0]).readies[0], 2.5f, 2 * kFrame);
-    EXPECT_EQ(activeStates(), (std::vector<bool>{true, false, false, false, false}));
-    EXPECT_NEAR(s.nextselect, 4.0f, 2 * kFrame);
+    EXPECT_LE(probe(weapons[0]).readies[0], 2 * kFrame);
+    EXPECT_LE(s.nextselect, 2 * kFrame) << "a switch may follow at once";
 }
 
 TEST_F(SelectorTest, SwitchesKeepTheirIntervalAndRetractTheHeldWeaponFirst) {
     makeWeapons(3);
     storeSlots(0, 1, 2);
     auto& s = create();
-    stepUntilHeld(0);
-    const float firstReady = probe(weapons[0]).readies.at(0);
-
-    s.zmena();  // 0.5 s after the first switch: waits for its interval
-    stepUntilHeld(1);
+    step();
+    s.zmena();  // at once: nothing holds it back
+    step();
     ASSERT_EQ(probe(weapons[0]).retracts.size(), 1u);
-    EXPECT_NEAR(probe(weapons[0]).retracts[0], firstReady - 0.5f + 2.0f, 2 * kFrame);
+    const float first = probe(weapons[0]).retracts[0];
+    stepUntilHeld(1);
     ASSERT_EQ(probe(weapons[1]).readies.size(), 1u);
-    EXPECT_NEAR(probe(weapons[1]).readies[0], probe(weapons[0]).retracts[0] + 0.5f, 2 * kFrame);
-    EXPECT_EQ(activeStates(), (std::vector<bool>{false, true, false}));
+    EXPECT_NEAR(probe(weapons[1]).readies[0], first + 0.5f, 2 * kFrame);
+
+    s.zmena();  // 0.5 s after the first switch: queued until its interval has passed
+    stepUntilHeld(2);
+    ASSERT_EQ(probe(weapons[1]).retracts.size(), 1u);
+    EXPECT_NEAR(probe(weapons[1]).retracts[0], first + s.selectInterval, 2 * kFrame);
+    EXPECT_EQ(activeStates(), (std::vector<bool>{false, false, true}));
 }
 
 TEST_F(SelectorTest, AReloadHoldsAForwardSwitchUntilItEnds) {
@@ -186,24 +186,22 @@ TEST_F(SelectorTest, SwitchingWrapsAroundBothWays) {
     makeWeapons(4);
     storeSlots(0, 1, 2);
     auto& s = create(3);
-    stepUntilHeld(3);  // with numWeapons 3 the level-start switch goes from 2 to 3
-    EXPECT_EQ(s.currentWeapon, 3);
-    stepFor(2);
-    s.zmena();
-    stepUntilHeld(0);
+    step();
     EXPECT_EQ(s.currentWeapon, 0);
-
-    stepFor(2);
-    holdAxis("CycleWeapons", 1);  // a positive value switches nothing
-    stepFor(2.5f);
-    EXPECT_EQ(s.currentWeapon, 0);
-    holdAxis("CycleWeapons", -1);
+    holdAxis("CycleWeapons", -1);  // back from 0 goes to numWeapons
     step(2);
     holdAxis("CycleWeapons", 0);
     EXPECT_EQ(s.currentWeapon, 3);
     EXPECT_EQ(captured.count(LogLevel::Info, "Added"), 1u);
     stepUntilHeld(3);
-    EXPECT_EQ(activeStates(), (std::vector<bool>{false, false, false, true}));
+    stepFor(2.5f);
+    EXPECT_EQ(s.currentWeapon, 3) << "a held key is one press";
+    holdAxis("CycleWeapons", 1);  // forward from numWeapons goes to 0
+    step(2);
+    holdAxis("CycleWeapons", 0);
+    EXPECT_EQ(s.currentWeapon, 0);
+    stepUntilHeld(0);
+    EXPECT_EQ(activeStates(), (std::vector<bool>{true, false, false, false}));
 }
 
 TEST_F(SelectorTest, HideRequestBlocksBackwardSwitchesButNotForwardOnes) {
@@ -215,12 +213,18 @@ TEST_F(SelectorTest, HideRequestBlocksBackwardSwitchesButNotForwardOnes) {
     s.hideweapons = true;
     holdAxis("CycleWeapons", -1);
     stepFor(2.5f);
-    EXPECT_EQ(s.currentWeapon, 0);
     holdAxis("CycleWeapons", 0);
+    EXPECT_EQ(s.currentWeapon, 0);
+    EXPECT_TRUE(s.zpet) << "kept for when the ladder is left";
+    s.hideweapons = false;
     step();
+    EXPECT_EQ(s.currentWeapon, 2);
+
+    stepFor(2.5f);
+    s.hideweapons = true;
     s.zmena();
     step();
-    EXPECT_EQ(s.currentWeapon, 1);
+    EXPECT_EQ(s.currentWeapon, 0) << "forward goes while hidden";
 }
 
 TEST_F(SelectorTest, ClimbingHidesTheHeldWeaponAndLeavingShowsItAgain) {
@@ -280,11 +284,15 @@ TEST_F(SelectorTest, SwitchingToAnEmptyPlacePutsTheWeaponAwayAndHoldsNothing) {
     makeWeapons(4, {3});
     storeSlots(0, 1, 2);
     auto& s = create(3);
-    stepFor(3);
+    step();
+    holdAxis("CycleWeapons", -1);
+    step(2);
+    holdAxis("CycleWeapons", 0);
+    stepFor(1);
     EXPECT_EQ(s.currentWeapon, 3);
     EXPECT_EQ(activeStates(), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(captured.count(LogLevel::Warning, "place 3"), 1u);
-    stepFor(0.5f);
+    stepFor(2);
     s.zmena();
     stepUntilHeld(0);
     EXPECT_EQ(activeStates(), (std::vector<bool>{true, false, false, false}));
