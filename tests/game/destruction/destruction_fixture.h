@@ -1,6 +1,6 @@
 #pragma once
 // A small world for the destruction tests: physics, silent audio, stored settings and a template
-// library over a private content folder (the game's sounds and meshes linked in, templates written by
+// library over a private content folder (the game's sounds and meshes copied in, templates written by
 // each test), builders for bodies and colliders, and recorders of the damage messages.
 
 #include <gtest/gtest.h>
@@ -74,8 +74,9 @@ struct DestructionWorld : ::testing::Test {
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         root = pattern;
         const std::filesystem::path game = PAVOUK_CONTENT_DIR;
+        // Copied, not linked: content paths may not lead out of the content folder.
         for (const char* folder : {"sounds", "meshes", "materials", "anims"})
-            std::filesystem::create_directory_symlink(game / folder, root / folder);
+            std::filesystem::copy(game / folder, root / folder, std::filesystem::copy_options::recursive);
         content = &world.addService(std::make_unique<Content>(root));
         // The game's layer names, as the build list gives them to every scene.
         const auto build = nlohmann::json::parse(std::ifstream(game / "build.json"), nullptr, false);

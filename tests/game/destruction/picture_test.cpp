@@ -51,9 +51,10 @@ struct PictureTest : DestructionWorld {
     PictureTest() {
         const std::filesystem::path game = PAVOUK_CONTENT_DIR;
         std::filesystem::create_directories(root / "templates");
-        std::filesystem::create_directory_symlink(game / "templates/destruction",
-                                                  root / "templates/destruction");
-        std::filesystem::create_directory_symlink(game / "resources", root / "resources");
+        // Copied, not linked: content paths may not lead out of the content folder.
+        std::filesystem::copy(game / "templates/destruction", root / "templates/destruction",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(game / "resources", root / "resources", std::filesystem::copy_options::recursive);
         std::filesystem::create_directories(out);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         RenderOptions options;
