@@ -15,7 +15,10 @@ Every spider is one object tree:
     ├── Brain       the states "Idle", "Patrol", "Seek", "Attack", "Got Hit", "Dead" and their triggers,
     |               each labelled so the machine and the triggers can name one of several
     ├── Animations  one AIAnimationState per clip (walk, run, idle, attack, hit, death)
-    └── Model       the kind's animated model (templates/spiders/models/<kind>.json)
+    ├── Model       the kind's animated model (templates/spiders/models/<kind>.json)
+    └── Far model   its cheap stand-in (<kind>_far.json), shown instead beyond the near radius of
+                    the distance activator (zapniObjekt on the root), which also switches the whole
+                    spider off beyond its far radius
 
 The course of a spider: it starts idle or patrolling (its difficulty component picks one), sets off on
 its patrol route after a few idle seconds, seeks the player once it sees them, hears them close by or
@@ -46,14 +49,6 @@ import json
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-# The difficulty rows for levels 0-11 (health, speed and bite multipliers); beyond level 11 the game
-# repeats them with a slow growth per round of twelve levels (docs/difficulty.md).
-DIFFICULTY = [
-    (1.00, 1.00, 1.00), (1.10, 1.05, 1.05), (1.15, 1.10, 1.10), (1.25, 1.10, 1.15),
-    (1.35, 1.15, 1.20), (1.45, 1.20, 1.25), (1.55, 1.20, 1.30), (1.65, 1.25, 1.35),
-    (1.75, 1.30, 1.40), (1.85, 1.30, 1.45), (2.00, 1.35, 1.50), (2.15, 1.40, 1.60),
-]
 
 # name: the root object's name (what --ai-trace matches). size: the model's scale (from the kind's
 # model). health, bite (damage of one bite), walk and run speeds (m/s), sight (m), fov (degrees),
@@ -135,7 +130,7 @@ def spider(key, k, difficulty=True):
     spotted = "gethelp" if pack else "seek"
     idle_triggers = ["#idle_sees", "#idle_hears", "#idle_hears_shots", "#idle_wanders"]
     patrol_triggers = ["#patrol_sees", "#patrol_hears", "#patrol_hears_shots", "#patrol_jammed"]
-    seek_triggers = ["#seek_gives_up"]
+    seek_triggers = ["#far_away"]
     attack_triggers = ["#attack_escapes"]
     gothit_triggers = ["#gothit_recovers"]
     if jumper:
@@ -222,9 +217,11 @@ def spider(key, k, difficulty=True):
          "transitionState": "#patrol"},
         sees("patrol_sees", spotted), hears("patrol_hears", spotted), hears_shots("patrol_hears_shots", "seek"),
         {"type": "IsOnJammedTrigger", "label": "patrol_jammed", "IsPatrol": True},
-        {"type": "NoPlayerInSightTrigger", "label": "seek_gives_up", "triggerAfterTime": 15,
-         "transitionState": "#patrol", "subTriggers": ["#far_away"]},
-        {"type": "BeyondDistanceTrigger", "label": "far_away", "distanceThreshold": 30},
+        # Giving up the chase: far away, then out of sight for a while. The cheap distance check goes
+        # first, so the sight line is cast only while the player is far.
+        {"type": "BeyondDistanceTrigger", "label": "far_away", "distanceThreshold": 30,
+         "transitionState": "#patrol", "subTriggers": ["#seek_gives_up"]},
+        {"type": "NoPlayerInSightTrigger", "label": "seek_gives_up", "triggerAfterTime": 15},
         {"type": "BeyondDistanceTrigger", "label": "attack_escapes", "distanceThreshold": r(reach + 0.8),
          "transitionState": "#seek"},
         {"type": "TimerTrigger", "label": "gothit_recovers", "duration": 0.45,
@@ -293,21 +290,28 @@ def spider(key, k, difficulty=True):
         {"type": "ExampleAttackComponent", "label": "attacker"},
     ]
     if difficulty:
-        root_components.append(
-            {"type": "Obtiznost", "sco": [{"Zivot": z, "Rychlost": s, "Utok": u} for z, s, u in DIFFICULTY]})
+        root_components.append({"type": "Obtiznost"})  # its own rows: docs/difficulty.md
     root_components.append({"type": "SetPatrolPoints"})
     if armour:
         root_components.append({"type": "ArmourPlates", "label": "plates", "defendingMultiplier": armour})
     if not animator:
         root_components.append({"type": "CharacterAnimator", "label": "bridge"})
+    children = [
+        {"name": "Brain", "components": brain},
+        {"name": "Animations", "components": [record(c) for c in CLIPS]},
+        model_instance,
+    ]
+    if difficulty:
+        # Switched by distance to the player: the whole spider (its machine) off beyond the far radius,
+        # the animated model swapped for the cheap one beyond the near radius.
+        # Its radii follow the quality level; these stand where there is no renderer (headless runs).
+        root_components.append({"type": "zapniObjekt", "VzdalenyObjekt": ".", "BlizkyObjekt": "Model",
+                                "farModel": "Far model", "Blizko": 40, "Daleko": 65})
+        children.append({"name": "Far model", "template": f"templates/spiders/models/{model}_far.json"})
     return {"object": {
         "name": k["name"], "tag": "dino", "layer": "Enemy",
         "components": root_components,
-        "children": [
-            {"name": "Brain", "components": brain},
-            {"name": "Animations", "components": [record(c) for c in CLIPS]},
-            model_instance,
-        ],
+        "children": children,
     }}
 
 

@@ -118,18 +118,19 @@ TEST_F(KindBehaviour, PackCallerBringsANeighbourThatHadNotNoticedThePlayer) {
         Vec3 playerAt;  // in the caller's view, or still beyond every spider's sight and hearing
         bool hurt;
     };
-    for (const Case& c : {Case{"sight", Vec3(0, 0, 12), false}, Case{"hurt", Vec3(70, 0, 70), true}}) {
+    // The far spot is out of sight and hearing yet inside the activator's far radius (40 m is enough).
+    for (const Case& c : {Case{"sight", Vec3(0, 0, 12), false}, Case{"hurt", Vec3(40, 0, -8), true}}) {
         SCOPED_TRACE(c.cause);
         SetUp();
         logs.clear();
         floor();
         // Out of everyone's sight and hearing until the difficulty's opening (0.1 s) has passed.
-        SceneObject& hero = player(Vec3(70, 0, 70));
+        SceneObject& hero = player(Vec3(40, 0, -8));  // beside both, outside both views
         StateLog *callerLog = nullptr, *neighbourLog = nullptr;
         // The neighbour stands behind the caller facing away, out of sight and hearing of the player.
         AIBehaviors& caller = spider("geolycos", Vec3(0), 0, &callerLog);
         AIBehaviors& neighbour = spider("geolycos", Vec3(0, 0, -16), 180, &neighbourLog);
-        run(0.3f);
+        run(1.2f);  // past the distance activator's first look, which switches near spiders on
         EXPECT_FALSE(neighbourLog->has("Help")) << neighbourLog->text();
         hero.transform().setPosition(c.playerAt);
         if (c.hurt) caller.object().sendMessage(msg::Damage, 20.0f);
@@ -161,7 +162,7 @@ TEST_F(KindBehaviour, HealerFleesHealsAndComesBack) {
     SceneObject& hero = player(Vec3(0, 0, 6));
     StateLog* states = nullptr;
     AIBehaviors& fsm = spider("cicurina", Vec3(0), 0, &states);
-    run(0.3f);
+    run(1.2f);  // past the distance activator's first look, which switches near spiders on
     const float full = fsm.maxHealth;
     fsm.object().sendMessage(msg::Damage, full * 0.75f);
     ASSERT_TRUE(runUntil(2, [&] { return current(fsm) == "Flee"; })) << states->text();
@@ -210,10 +211,10 @@ TEST_F(KindBehaviour, JumperLeapsTheGapByItsLink) {
 // and hits on them do a quarter of their damage until they open again.
 TEST_F(KindBehaviour, ArmouredKindDefendsWhenBatteredAndTakesLessDamage) {
     floor();
-    player(Vec3(60, 0, 60));  // far off: nothing else happens to it
+    player(Vec3(0, 0, -45));  // behind it and out of hearing, yet near enough to keep it switched on
     StateLog* states = nullptr;
     AIBehaviors& fsm = spider("robot_spider", Vec3(0), 0, &states);
-    run(0.3f);
+    run(1.2f);  // past the distance activator's first look, which switches near spiders on
     const float full = fsm.health;
     fsm.object().sendMessage(msg::Damage, 10.0f);
     ASSERT_TRUE(runUntil(2, [&] { return current(fsm) == "Seek"; })) << states->text();

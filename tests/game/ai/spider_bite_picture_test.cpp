@@ -40,7 +40,8 @@ TEST(SpiderBitePicture, ATarantulaBitesThePlayer) {
     engine->settings().setInt(kLevel, 0);
     ASSERT_TRUE(engine->start("Hra"));
     constexpr float kDt = 1.0f / 30;
-    engine->runUntil([] { return false; }, 10, kDt);
+    // Past the distance activator's first look (1 s in), which switches on the spiders near enough.
+    engine->runUntil([] { return false; }, 40, kDt);
     World& world = engine->world();
     SceneObject* player = world.findWithTag("Player");
     ASSERT_TRUE(player);

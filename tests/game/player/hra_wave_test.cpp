@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(HraWave, KillingEverySpiderOfLevelZeroEndsTheLevelWithItsReward) {
-    runFrames(30);
+    runFrames(70);  // past the distance activators' first look, 1 s in: the wave is near enough
     const std::vector<AIBehaviors*> spiders = engine->world().findObjectsOfType<AIBehaviors>();
     ASSERT_EQ(spiders.size(), 7u);
     std::set<std::string> names;

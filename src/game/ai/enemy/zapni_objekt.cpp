@@ -6,6 +6,7 @@
 #include "ai/core/ai_behaviors.h"
 #include "ai/core/base_state.h"
 #include "anim/animation.h"
+#include "anim/animator.h"
 #include "render/render_service.h"
 
 namespace pavouk {
@@ -39,6 +40,7 @@ void zapniObjekt::describe(TypeBuilder<zapniObjekt>& t) {
     t.field("hrac", &zapniObjekt::hrac)
         .field("VzdalenyObjekt", &zapniObjekt::VzdalenyObjekt)
         .field("BlizkyObjekt", &zapniObjekt::BlizkyObjekt)
+        .field("farModel", &zapniObjekt::farModel)
         .field("fsm", &zapniObjekt::fsm)
         .field("zaply", &zapniObjekt::zaply)
         .field("zaply2", &zapniObjekt::zaply2)
@@ -89,7 +91,10 @@ void zapniObjekt::start() {
 void zapniObjekt::playUnlessPlaying(std::string_view clip, std::string_view fallback) {
     Animation* player = anim.get();
     if (!player) {
-        if (!warnedNoModel_ && BlizkyObjekt)
+        // A model with a state-machine animator follows the machine through its own bridge.
+        const SceneObject* near = BlizkyObjekt.get();
+        const bool animated = near && near->getComponentInChildren<Animator>(true);
+        if (!warnedNoModel_ && near && !animated)
             world().log().warning(
                 "zapniObjekt on \"", object().name(),
                 "\": no Animation on BlizkyObjekt; the model's clips do not follow the state");
@@ -148,10 +153,12 @@ void zapniObjekt::progress() {
 
 void zapniObjekt::vypni() {
     if (SceneObject* near = BlizkyObjekt.get()) near->setActive(false);
+    if (SceneObject* distant = farModel.get()) distant->setActive(true);
 }
 
 void zapniObjekt::zapni() {
     if (SceneObject* near = BlizkyObjekt.get()) near->setActive(true);
+    if (SceneObject* distant = farModel.get()) distant->setActive(false);
 }
 
 void zapniObjekt::VypniVzdaleny() {

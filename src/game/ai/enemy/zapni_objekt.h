@@ -4,6 +4,8 @@
 // far object on within `Daleko` and the near object on within `Blizko` (both by graphics quality),
 // keeps the model's walk, run and idle clips in step with the machine's state and sets the turn
 // speed of the chase and attack states.
+//
+// The holder may be the far object itself: its delayed calls go on while its object is switched off.
 
 #include <string_view>
 
@@ -33,6 +35,8 @@ public:
     ObjectRef VzdalenyObjekt;
     /// The animated model.
     ObjectRef BlizkyObjekt;
+    /// Optional: a cheap model shown while the near object is off (a spider seen from afar).
+    ObjectRef farModel;
     /// The machine on VzdalenyObjekt, found at creation.
     Ref<AIBehaviors> fsm;
     /// Near object switched on.

@@ -144,6 +144,43 @@ TEST(zapniObjekt, AtSixtyMetresOnQualityThreeTheFarPartRunsAndTheModelStaysOff) 
     EXPECT_EQ(s.state("Wait").inits, 1);
 }
 
+TEST(zapniObjekt, AHolderThatIsItsOwnFarObjectSwapsInTheCheapModelFromAfar) {
+    // As the game's spider templates are built: the holder carries the machine and is the far object
+    // itself; its near model and its far stand-in are children.
+    ActivationWorld a(3);
+    SceneObject& hero = a.w.player({30, 0, 0});
+    SceneObject& spider = a.w.world.createObject("Spider");
+    spider.setActive(false);
+    AIBehaviors& fsm = spider.addComponent<AIBehaviors>();
+    ProbeState& idle = a.w.state<ProbeState>(fsm, "Idle");
+    fsm.initialState = &idle;
+    SceneObject& model = a.w.world.createObject("Model", &spider);
+    SceneObject& stand_in = a.w.world.createObject("Far model", &spider);
+    auto& z = spider.addComponent<zapniObjekt>();
+    z.VzdalenyObjekt = &spider;
+    z.BlizkyObjekt = &model;
+    z.farModel = &stand_in;
+    spider.setActive(true);
+    a.seconds(1.1f);
+    EXPECT_TRUE(spider.activeSelf());
+    EXPECT_TRUE(model.activeSelf()) << "30 m: the animated model";
+    EXPECT_FALSE(stand_in.activeSelf());
+    hero.transform().setPosition({70, 0, 0});
+    a.seconds(0.6f);
+    EXPECT_TRUE(spider.activeSelf()) << "70 m is within 80 m";
+    EXPECT_FALSE(model.activeSelf());
+    EXPECT_TRUE(stand_in.activeSelf()) << "beyond 55 m: the cheap model";
+    hero.transform().setPosition({90, 0, 0});
+    a.seconds(0.6f);
+    EXPECT_FALSE(spider.activeSelf()) << "beyond 80 m the whole spider rests";
+    const int actions = idle.actions;
+    hero.transform().setPosition({20, 0, 0});
+    a.seconds(0.6f);
+    EXPECT_TRUE(spider.activeSelf()) << "its own delayed calls switch it back on";
+    EXPECT_TRUE(model.activeSelf());
+    EXPECT_GT(idle.actions, actions);
+}
+
 TEST(zapniObjekt, ADistanceExactlyOnARadiusChangesNothing) {
     // Each row starts on one side of a radius, steps onto it, then just past it to the other side.
     struct Case {
