@@ -306,6 +306,18 @@ struct Horde {
         player->shootable = LayerMask{~LayerMask::only(world.layers().find("Player")).bits};
     }
 
+    /// The game takes the distance activator's radii from its graphics quality; the bench draws
+    /// nothing, so they would stay at the template's values (none: every spider switched off). It
+    /// gets those of the renderer's default level instead (near 55 m, far 80 m: the whole horde).
+    static void giveActivatorRadii(SceneObject& spider) {
+        for (const auto& c : spider.components()) {
+            if (c->type().name != "zapniObjekt") continue;
+            for (const auto& [field, metres] : {std::pair{"Blizko", 55}, std::pair{"Daleko", 80}})
+                if (const FieldInfo* f = c->type().findField(field); f && f->type->kind == FieldKind::Int)
+                    *static_cast<int*>(f->address(*c)) = metres;
+        }
+    }
+
     void spawn(TemplateLibrary& templates, int n) {
         std::mt19937 rng(static_cast<unsigned>(n));
         std::uniform_real_distribution<float> angle(0, 6.2831853f), radius(10, 50);
@@ -318,6 +330,7 @@ struct Horde {
                 std::exit(1);
             }
             spiders.push_back(s);
+            giveActivatorRadii(*s);
         }
         // Awake and start, and the difficulty's own pick of idle or patrol (0.1 s in); then the hunt.
         for (int i = 0; i < 12; ++i) world.step(kFrame);

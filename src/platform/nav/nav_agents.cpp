@@ -142,7 +142,7 @@ dtCrowdAgentParams NavigationService::Impl::paramsOf(NavAgentState& s) {
     p.height = std::max(0.1f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = effectiveSpeed(s);
-    p.collisionQueryRange = p.radius * 12;
+    p.collisionQueryRange = p.radius * kQueryRadii;
     p.pathOptimizationRange = p.radius * 30;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     // No separation force: it pushes apart every agent within the query range (six metres), so a

@@ -75,6 +75,7 @@ void NavigationService::Impl::beforeCrowd(NavAgentState& s) {
 }
 
 void NavigationService::Impl::afterCrowd(NavAgentState& s, float dt) {
+    fitQueryRange(s, dt);
     const dtCrowdAgent& ag = *crowd->getAgent(s.crowd);
     NavMeshAgent& a = *s.agent;
     if (ag.state == DT_CROWDAGENT_STATE_OFFMESH) {
@@ -103,6 +104,32 @@ void NavigationService::Impl::afterCrowd(NavAgentState& s, float dt) {
         s.written = t.position();
         s.wrote = true;
     }
+}
+
+// The crowd avoids only the nearest few others (DT_CROWDAGENT_MAX_NEIGHBOURS) of those its grid finds
+// within the query range, and the grid stops at 32 found, in no particular order. In a horde packed
+// round the player, the full range holds a hundred agents, each walked every step, and the true
+// nearest may not even be among the 32. So once an agent has its full count of neighbours, its next
+// query reaches just past the farthest of them, plus what two agents closing at full speed cover in
+// a step; while it has fewer, the full range. The walls it avoids are searched over the same range,
+// so it never drops below a few radii.
+void NavigationService::Impl::fitQueryRange(NavAgentState& s, float dt) {
+    dtCrowdAgent& e = *crowd->getEditableAgent(s.crowd);
+    const float full = e.params.radius * kQueryRadii;
+    float range = full;
+    const bool packed = e.nneis >= DT_CROWDAGENT_MAX_NEIGHBOURS;
+    // Packed in, an agent's way is set by its neighbours more than by the finest sampling: one
+    // avoidance level lower (its refinement pass fewer) there.
+    if (s.pushedAvoidance != NavAvoidance::None) {
+        const int type = static_cast<int>(s.pushedAvoidance) - 1;
+        e.params.obstacleAvoidanceType = static_cast<unsigned char>(packed ? std::max(0, type - 1) : type);
+    }
+    if (packed) {
+        const float farthest = std::sqrt(e.neis[e.nneis - 1].dist);  // squared, horizontal
+        const float closing = 2 * std::max(s.agent->speed, e.params.maxSpeed) * dt;
+        range = std::clamp(farthest + e.params.radius + 2 * closing, e.params.radius * kMinQueryRadii, full);
+    }
+    e.params.collisionQueryRange = range;
 }
 
 void NavigationService::Impl::brake(NavAgentState& s, const dtCrowdAgent& ag, float dt) {

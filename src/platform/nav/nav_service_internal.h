@@ -15,6 +15,11 @@
 
 namespace pavouk {
 
+/// The crowd's neighbour (and wall) query range, in agent radii: the full range, and the least it is
+/// narrowed to among packed neighbours (NavigationService::Impl::fitQueryRange).
+inline constexpr float kQueryRadii = 12;
+inline constexpr float kMinQueryRadii = 4;
+
 /// How an agent stands with respect to off-mesh links.
 enum class NavLinkPhase {
     None,
@@ -139,6 +144,7 @@ struct NavigationService::Impl {
     void afterCrowd(NavAgentState& s, float dt);
     void enterLink(NavAgentState& s, const dtCrowdAgent& ag);
     void brake(NavAgentState& s, const dtCrowdAgent& ag, float dt);
+    void fitQueryRange(NavAgentState& s, float dt);
     /// The path's end moved: braking and arrival start over.
     static void newEnd(NavAgentState& s);
     void freeLandedSlots();

@@ -28,6 +28,8 @@ void ExampleAttackComponent::describe(TypeBuilder<ExampleAttackComponent>& t) {
 
 void ExampleAttackComponent::storeUtok(int value) {
     if (Settings* settings = world().service<Settings>()) {
+        // A horde bites many times a second: rewrite the stored flag only when it changes.
+        if (settings->hasKey(kUtok) && settings->getInt(kUtok, value + 1) == value) return;
         settings->setInt(kUtok, value);
     } else if (!warnedSettings_) {
         world().log().warning("ExampleAttackComponent on \"", object().name(),
