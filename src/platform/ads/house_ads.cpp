@@ -130,11 +130,11 @@ void HouseAdProvider::build(const HouseAdvert& advert) {
     cover.addComponent<Image>().color = {0.03f, 0.035f, 0.03f, 0.97f};
 
     SceneObject& frame = w.createObject("Frame", &root);
-    place(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {1120, 560});
+    place(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {1120, 420});
     frame.addComponent<Image>().color = {0.1f, 0.11f, 0.09f, 1};
 
     SceneObject& tag = w.createObject("Tag", &root);
-    place(tag, {0, 1}, {0, 1}, {120, -34}, {200, 40});
+    place(tag, {0, 0}, {0, 0}, {120, 36}, {200, 40});
     tag.addComponent<Image>().color = {0.93f, 0.77f, 0.22f, 1};
     label(w, tag, "Text", "Advertisement", 22, true, {0.08f, 0.07f, 0.03f, 1}, TextAnchor::MiddleCenter);
     place(*tag.children().back(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -145,22 +145,26 @@ void HouseAdProvider::build(const HouseAdvert& advert) {
         picture.addComponent<RawImage>().texture = AssetRef{advert.picture};
     }
     const bool withPicture = !advert.picture.empty();
-    const Vec2 textAt = withPicture ? Vec2(300, 90) : Vec2(0, 90);
+    const Vec2 textAt = withPicture ? Vec2(300, -50) : Vec2(0, -50);
     const float textWidth = withPicture ? 460 : 1000;
+    // The game's own name in its red, as on the menu: the advert is for this game's content.
+    Text& brand = label(w, frame, "Brand", "PAVOUK", 72, true, {0.86f, 0.22f, 0.12f, 1},
+                        withPicture ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter);
+    place(brand.object(), {0.5f, 0.5f}, {0.5f, 0.5f}, textAt - Vec2(0, 110), {textWidth, 90});
     Text& headline = label(w, frame, "Headline", advert.headline, 44, true, {1, 0.95f, 0.85f, 1},
                            withPicture ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter);
     place(headline.object(), {0.5f, 0.5f}, {0.5f, 0.5f}, textAt, {textWidth, 120});
     Text& body = label(w, frame, "Body", advert.body, 26, false, {0.85f, 0.85f, 0.8f, 1},
                        withPicture ? TextAnchor::UpperLeft : TextAnchor::UpperCenter);
-    place(body.object(), {0.5f, 0.5f}, {0.5f, 0.5f}, textAt - Vec2(0, 150), {textWidth, 220});
+    place(body.object(), {0.5f, 0.5f}, {0.5f, 0.5f}, textAt + Vec2(0, 170), {textWidth, 220});
 
     Text& countdown =
         label(w, root, "Countdown", "", 24, false, {0.9f, 0.9f, 0.85f, 1}, TextAnchor::MiddleRight);
-    place(countdown.object(), {1, 1}, {1, 1}, {-420, -34}, {420, 40});
+    place(countdown.object(), {1, 0}, {1, 0}, {-470, 36}, {440, 40});
     countdown_ = &countdown;
 
     SceneObject& closer = w.createObject("Close", &root);
-    place(closer, {1, 1}, {1, 1}, {-120, -34}, {200, 44});
+    place(closer, {1, 0}, {1, 0}, {-120, 36}, {200, 44});
     auto& button = closer.addComponent<Button>();
     button.onClick = [this] { this->close(); };
     closeButton_ = &button;
@@ -170,7 +174,7 @@ void HouseAdProvider::build(const HouseAdvert& advert) {
     closeLabel_ = &closeText;
 
     SceneObject& track = w.createObject("Progress", &root);
-    place(track, {0, 0}, {1, 0}, {0, 6}, {0, 12});
+    place(track, {0, 1}, {1, 1}, {0, -6}, {0, 12});
     track.addComponent<Image>().color = {0.2f, 0.2f, 0.18f, 1};
     SceneObject& fill = w.createObject("Fill", &track);
     place(fill, {0, 0}, {1, 1}, {0, 0}, {0, 0});

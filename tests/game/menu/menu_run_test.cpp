@@ -80,6 +80,17 @@ std::map<std::string, Stored> storeOf(const fs::path& dataDir) {
     return storeContents(*Settings::open(dataDir / "settings.db", quiet));
 }
 
+/// The keys of the menu's cross-promotion panel, which remembers its entries in the store.
+bool promotionKey(const std::string& key) {
+    return key == "Update" || key == "poutac" || key == "index" || key == "indexNahoda" ||
+           key.starts_with("vypnout");
+}
+
+std::map<std::string, Stored> withoutPromotion(std::map<std::string, Stored> store) {
+    std::erase_if(store, [](const auto& entry) { return promotionKey(entry.first); });
+    return store;
+}
+
 TEST_F(MenuRunTest, TheLoadingScreenAndTheMenuRunWithoutAnError) {
     const GameRun run = runGame(dir, {"--headless", "--fail-on-error", "--data-dir", (dir / "data").string(),
                                       "--log", (dir / "log").string(), "--frames", "300"});
@@ -88,7 +99,9 @@ TEST_F(MenuRunTest, TheLoadingScreenAndTheMenuRunWithoutAnError) {
         << "the menu's types are not registered: registerGameTypes must call registerMenuTypes";
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(log.find("info: load done"), std::string::npos);
-    EXPECT_EQ(storeOf(dir / "data"), firstRunStore()) << "the menu's first run, and nothing else";
+    const std::map<std::string, Stored> stored = storeOf(dir / "data");
+    EXPECT_EQ(withoutPromotion(stored), firstRunStore()) << "the menu's first run, and nothing else";
+    EXPECT_EQ(stored.at("Update"), Stored(1)) << "the promotion panel started";
 }
 
 TEST_F(MenuRunTest, FromTheLoadingScreenThroughTheMenuIntoTheFirstLevel) {
@@ -118,7 +131,8 @@ TEST_F(MenuRunTest, FromTheLoadingScreenThroughTheMenuIntoTheFirstLevel) {
     ASSERT_TRUE(stored.count("utok")) << "the first level did not start\n" << log;
     EXPECT_EQ(stored["utok"], Stored(0));
     for (const auto& [key, value] : stored)
-        EXPECT_TRUE(firstRun.count(key) || key == "utok") << "unexpected key \"" << key << "\" in the store";
+        EXPECT_TRUE(firstRun.count(key) || key == "utok" || promotionKey(key))
+            << "unexpected key \"" << key << "\" in the store";
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <variant>
 #include <vector>
 
+#include "ads/ad_service.h"
+#include "ads/house_ads.h"
+#include "ads/register_ads.h"
 #include "anim/anim_types.h"
 #include "app/app_services.h"
 #include "core/content.h"
@@ -116,6 +119,10 @@ struct MenuWorld {
         auto& input = w.addService(std::make_unique<InputService>(log));
         script = static_cast<ScriptedInput*>(&input.addSource(std::make_unique<ScriptedInput>()));
         UiService& ui = w.addService(std::make_unique<UiService>(w));
+        // The menu's adverts: the game's own settings and house adverts.
+        registerAdsTypes(w.types());
+        const AdsConfig ads = AdsConfig::load(Content(PAVOUK_CONTENT_DIR), log);
+        w.addService(std::make_unique<AdService>(w, std::make_unique<HouseAdProvider>(w, ads), ads));
         if (window) {
             ui.setScreenSize({static_cast<float>(render->width()), static_cast<float>(render->height())});
             render->setOverlay([&ui] { ui.drawOverlay(); });

@@ -1,0 +1,126 @@
+// The adverts in the game's own menu scene, driven by the pointer as a player drives them, and the
+// pictures of an interstitial, a rewarded video near its end and the promotion panel.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+
+#include "ads/house_ads.h"
+#include "ads/poutac.h"
+#include "ads/reklamy.h"
+#include "ads/video_ads_play.h"
+#include "menu/menu_test_world.h"
+#include "ui/ui_service.h"
+
+namespace pavouk {
+namespace {
+
+using namespace menu_test;
+
+struct AdvertMenu : MenuWorld {
+    explicit AdvertMenu(bool window = false) : MenuWorld(5) {
+        for (const char* dir : {"meshes", "materials", "anims", "templates", "catalogue"})
+            fs::copy(fs::path(PAVOUK_CONTENT_DIR) / dir, content() / dir, fs::copy_options::recursive);
+        copyGameContent("links.json");
+        copyGameContent("scenes/menu.json");
+        writeFile(content() / "scenes/Hra.json", R"({"scene": "Hra", "objects": [{"name": "Level"}]})");
+        opened = start({{"menu", "scenes/menu.json"}, {"Hra", "scenes/Hra.json"}}, window);
+        if (!opened) return;
+        EXPECT_TRUE(scenes->loadNow("menu"));
+        step(2);
+    }
+    Vec2 centreOf(std::string_view path) {
+        SceneObject* o = findAny(path);
+        std::optional<UiRect> r = o ? world->service<UiService>()->screenRect(*o) : std::nullopt;
+        EXPECT_TRUE(r) << path << " is not on screen";
+        return r ? r->center() : Vec2(-1);
+    }
+    void click(Vec2 at) {
+        script->at(world->service<InputService>()->frame() + 1).click(at);
+        step(4);
+    }
+    HouseAdProvider& house() {
+        return static_cast<HouseAdProvider&>(world->service<AdService>()->provider());
+    }
+    /// Saves the frame drawn next as `name` under the build's test pictures.
+    fs::path picture(const std::string& name) {
+        const fs::path dir = fs::path(PAVOUK_BINARY_DIR) / "test-pictures";
+        fs::create_directories(dir);
+        const fs::path file = dir / name;
+        fs::remove(file);
+        render->captureScreenshot(file.string());
+        step();
+        return file;
+    }
+    bool opened = false;
+};
+
+TEST(MenuAdvertsTest, ARewardedVideoFromTheMenuButtonHoldsTheMenuAndPaysOnce) {
+    AdvertMenu m;
+    ASSERT_TRUE(m.opened);
+    ASSERT_NE(m.world->findWithTag("Reklama"), nullptr);
+    EXPECT_TRUE(m.world->keptAcrossLoads(*m.world->findWithTag("Reklama")));
+    const float xp = m.settings->getFloat("xp");
+    m.click(m.centreOf("CanvasAdverts/WatchVideo"));
+    ASSERT_TRUE(m.house().showing());
+    EXPECT_EQ(m.world->time().timeScale, 0);
+
+    // Only the close button takes the pointer: PLAY below the advert does nothing.
+    m.click({260, 286});
+    SceneObject* levels = m.findAny("Canvas/Levels");
+    ASSERT_NE(levels, nullptr);
+    EXPECT_FALSE(levels->activeInHierarchy());
+    EXPECT_TRUE(m.house().showing());
+
+    m.step(60 * 16);
+    EXPECT_FALSE(m.house().showing());
+    EXPECT_EQ(m.world->time().timeScale, 1);
+    const float gained = m.settings->getFloat("xp") - xp;
+    EXPECT_GE(gained, 0.2f - 1e-3f);
+    EXPECT_LE(gained, 0.6f + 1e-3f);
+    m.step(120);
+    EXPECT_EQ(m.settings->getFloat("xp") - xp, gained);
+
+    // Closed early: skipped, nothing paid.
+    m.click(m.centreOf("CanvasAdverts/WatchVideo"));
+    ASSERT_TRUE(m.house().showing());
+    m.click(m.centreOf("House advert/Close"));
+    EXPECT_FALSE(m.house().showing());
+    EXPECT_EQ(m.settings->getFloat("xp") - xp, gained);
+    EXPECT_TRUE(m.captured.contains("The ad was skipped before reaching the end."));
+    for (const LogLine& line : m.captured.lines())
+        if (line.level == LogLevel::Error) ADD_FAILURE() << line.text;
+}
+
+TEST(MenuAdvertsTest, ThePicturesOfTheAdverts) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    AdvertMenu m(true);
+    if (!m.opened) GTEST_SKIP() << "no OpenGL window can be made here";
+    m.step(60);
+    const fs::path panel = m.picture("promotion_panel.png");
+
+    m.findAny("CanvasAdverts/WatchVideo")->getComponent<VideoAdsPlay>()->reklamka();
+    m.step(60 * 3);
+    EXPECT_FALSE(m.house().canClose());
+    const fs::path interstitial = m.picture("interstitial.png");
+    m.step(60 * 13);
+    ASSERT_FALSE(m.house().showing());
+
+    m.findAny("CanvasAdverts/WatchVideo")->getComponent<VideoAdsPlay>()->ShowRewardedAd();
+    m.step(60 * 14 - 10);
+    ASSERT_TRUE(m.house().showing());
+    const fs::path rewarded = m.picture("rewarded_video.png");
+    m.step(60 * 2);
+
+    for (const fs::path& file : {panel, interstitial, rewarded}) {
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 3);
+        ASSERT_NE(pixels, nullptr) << "no picture at " << file;
+        EXPECT_EQ(w, 1280);
+        stbi_image_free(pixels);
+    }
+}
+
+}  // namespace
+}  // namespace pavouk
