@@ -15,9 +15,9 @@ SceneObject* ObjectRef::get() const {
     return world_ ? world_->get(handle_) : nullptr;
 }
 
-Component* resolveComponent(const ObjectRef& ref, ComponentId id) {
+Component* resolveComponent(const ObjectRef& ref, ComponentId id, std::uint32_t& hint) {
     SceneObject* o = ref.get();
-    return o ? o->findComponent(id) : nullptr;
+    return o ? o->findComponent(id, hint) : nullptr;
 }
 
 }  // namespace pavouk

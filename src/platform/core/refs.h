@@ -3,6 +3,7 @@
 // templates. Object and component references are handles underneath, so they read as missing once
 // their target is destroyed.
 
+#include <cstdint>
 #include <string>
 
 #include "core/handle.h"
@@ -34,8 +35,9 @@ private:
     ObjectHandle handle_;
 };
 
-/// Finds the live component `id` on `ref`'s object (nullptr when gone).
-Component* resolveComponent(const ObjectRef& ref, ComponentId id);
+/// Finds the live component `id` on `ref`'s object (nullptr when gone). `hint` is where it was found
+/// last (looked at first, then updated): references are resolved every frame on hot paths.
+Component* resolveComponent(const ObjectRef& ref, ComponentId id, std::uint32_t& hint);
 
 /// A reference to one component of a scene object.
 template <class T>
@@ -44,7 +46,7 @@ public:
     Ref() = default;
     Ref(T* component);  // NOLINT: implicit, as for ObjectRef
 
-    [[nodiscard]] T* get() const { return static_cast<T*>(resolveComponent(object_, id_)); }
+    [[nodiscard]] T* get() const { return static_cast<T*>(resolveComponent(object_, id_, hint_)); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -55,6 +57,7 @@ public:
 private:
     ObjectRef object_;
     ComponentId id_ = 0;
+    mutable std::uint32_t hint_ = 0;  // the component's place on its object when last found
 };
 
 /// A content asset (mesh recipe, sound, material, texture) by its path under content/.

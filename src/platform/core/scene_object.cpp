@@ -89,8 +89,19 @@ Component& SceneObject::addComponent(const TypeInfo& type) {
 }
 
 Component* SceneObject::findComponent(ComponentId id) const {
-    for (const auto& c : components_)
-        if (c->id() == id) return c->destroying_ ? nullptr : c.get();
+    std::uint32_t hint = 0;
+    return findComponent(id, hint);
+}
+
+Component* SceneObject::findComponent(ComponentId id, std::uint32_t& hint) const {
+    if (hint < components_.size() && components_[hint]->id() == id)
+        return components_[hint]->destroying_ ? nullptr : components_[hint].get();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        const Component& c = *components_[i];
+        if (c.id() != id) continue;
+        hint = static_cast<std::uint32_t>(i);
+        return c.destroying_ ? nullptr : components_[i].get();
+    }
     return nullptr;
 }
 

@@ -78,6 +78,8 @@ public:
     T& addComponent();
     Component& addComponent(const TypeInfo& type);
     [[nodiscard]] Component* findComponent(ComponentId id) const;
+    /// As above, looking first at position `hint` and leaving there where it was found.
+    [[nodiscard]] Component* findComponent(ComponentId id, std::uint32_t& hint) const;
 
     // ---- messages ----
     template <class P, class A>
