@@ -31,6 +31,13 @@ void Obtiznost::start() {
                             "\": no AIBehaviors; the enemy is not scaled");
         return;
     }
+    // The game sends every spider into "Idle" or "Patrol" and counts its kill once it is "Dead": a
+    // machine without one of them is a content fault the level would only show as a spider that never
+    // moves or never counts.
+    for (const char* needed : {"Idle", "Patrol", "Dead"})
+        if (!machine->GetStateByName(needed))
+            world().log().error("Obtiznost on \"", object().name(), "\" in scene \"", world().sceneName(),
+                                "\": its machine's states have no \"", needed, "\"");
     if (sco.empty())
         world().log().warning("Obtiznost on \"", object().name(),
                               "\": sco has no rows; the enemy is not scaled");

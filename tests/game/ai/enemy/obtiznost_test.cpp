@@ -84,6 +84,7 @@ struct ScaledSpider {
         w.world.addService(Settings::open(dir.path() / "settings.db", w.log)).setInt(kLevel, level);
         fsm.initialState = &w.state<ProbeState>(fsm, "Idle");
         w.state<ProbeState>(fsm, "Patrol");
+        w.state<ProbeState>(fsm, "Dead");
         if (withAttackAndSeek) {
             w.state<AnimatorAttackState>(fsm, "Attack").attackDamage = 10;
             w.state<SeekState>(fsm, "Seek").movementSpeed = 3;
@@ -132,6 +133,20 @@ TEST(Obtiznost, AnEnemyWithoutAttackOrSeekStateIsStillScaledAndLevelsPastTheTabl
     EXPECT_FLOAT_EQ(s.fsm.health, 100 * 2 * kMaxToughnessGrowth);
     EXPECT_FLOAT_EQ(s.run.speed, 2.7f * kMaxSpeedGrowth / 1.8f) << "row 0's speed 1, grown";
     EXPECT_EQ(s.w.capture.count(LogLevel::Error), 0u);
+}
+
+TEST(Obtiznost, AMachineWithoutAStateTheGameNamesIsAContentError) {
+    AiWorld w;
+    AIBehaviors& fsm = w.enemy("Spider", Vec3(0));
+    ProbeState& idle = w.state<ProbeState>(fsm, "Idle");
+    w.state<ProbeState>(fsm, "Dead");
+    fsm.initialState = &idle;
+    fsm.object().addComponent<Obtiznost>();
+    w.activate(fsm);
+    w.step(30);
+    EXPECT_EQ(w.capture.count(LogLevel::Error, "states have no \"Patrol\""), 1u);
+    EXPECT_EQ(w.capture.count(LogLevel::Error, "states have no"), 1u);
+    EXPECT_EQ(fsm.current(), &idle) << "the spider still runs what it has";
 }
 
 TEST(Obtiznost, OpensIdlingOrPatrollingATenthOfASecondAfterCreation) {
