@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the adverts' part of the menu scene (content/scenes/menu.json): the ad manager (tagged
 "Reklama", kept across loads), the "Watch a video for XP" button and the cross-promotion panel with its
-entries. The objects go at the end of the scene's object list, after the menu's own; running the script
+entries, and the options toggle "Adverts between levels". The objects go at the end of the scene's object list, after the menu's own; running the script
 again replaces them and leaves the rest of the file as it is.
 
 Run from anywhere: python3 content/scenes/make_menu_adverts.py
@@ -81,11 +81,30 @@ def objects():
         "children": [text("Heading", "MORE FROM THE MAKERS OF PAVOUK", 14, DIM, [rect(12, 6, 366, 24)])]
         + [entry(i, p[0], p[1], p[2]) for i, p in enumerate(PROMOTED)],
     }
+    # Below the options panel and shown with it; the same canvas order as the panel, so the keyboard
+    # reaches it while the options are up.
+    option = {
+        "name": "AdvertsOption",
+        "components": [{"type": "AdvertsOption", "shownWith": "CanvasOptions", "view": "CanvasAdvertsOption/AdvertsOption/Toggle",
+                        "caption": "CanvasAdvertsOption/AdvertsOption/Toggle/Label"}],
+        "children": [{
+            "name": "Toggle",
+            "active": False,
+            "components": [rect(340, 524, 600, 56),
+                           {"type": "Button", "color": CHIP, "target": "CanvasAdvertsOption/AdvertsOption",
+                            "operation": "Toggle"}],
+            "children": [text("Label", "Adverts between levels: ON", 24, TEXT, [fill()], True, "MiddleCenter")],
+        }],
+    }
+    option_canvas = {"name": "CanvasAdvertsOption", "layer": "UI",
+                     "components": [{"type": "Canvas", "referenceResolution": [1280, 720],
+                                     "matchWidthOrHeight": 0.5, "sortOrder": 10}],
+                     "children": [option]}
     canvas = {"name": "CanvasAdverts", "layer": "UI",
               "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                               "sortOrder": 0}],
               "children": [watch, promotion]}
-    return [manager, canvas]
+    return [manager, canvas, option_canvas]
 
 
 def fmt(value, indent):

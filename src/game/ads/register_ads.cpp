@@ -1,5 +1,6 @@
 #include "ads/register_ads.h"
 
+#include "ads/adverts_option.h"
 #include "ads/poutac.h"
 #include "ads/reklamy.h"
 #include "ads/video_ads_play.h"
@@ -12,6 +13,7 @@ void registerAdsTypes(TypeRegistry& types) {
     types.add<VideoAdsPlay>();
     types.add<Poutac>();
     types.add<poutacID>();
+    types.add<AdvertsOption>();
 }
 
 }  // namespace pavouk

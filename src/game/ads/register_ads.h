@@ -4,7 +4,7 @@ namespace pavouk {
 
 class TypeRegistry;
 
-/// Registers the advert components: Reklamy, VideoAdsPlay, Poutac, poutacID.
+/// Registers the advert components: Reklamy, VideoAdsPlay, Poutac, poutacID, AdvertsOption.
 void registerAdsTypes(TypeRegistry& types);
 
 }  // namespace pavouk

@@ -11,6 +11,7 @@
 #include "ads/reklamy.h"
 #include "ads/video_ads_play.h"
 #include "menu/menu_test_world.h"
+#include "ui/text_label.h"
 #include "ui/ui_service.h"
 
 namespace pavouk {
@@ -93,6 +94,36 @@ TEST(MenuAdvertsTest, ARewardedVideoFromTheMenuButtonHoldsTheMenuAndPaysOnce) {
         if (line.level == LogLevel::Error) ADD_FAILURE() << line.text;
 }
 
+TEST(MenuAdvertsTest, TheOptionsToggleStopsInterstitialsAndComesWithTheOptionsPanel) {
+    AdvertMenu m;
+    ASSERT_TRUE(m.opened);
+    SceneObject* toggle = m.findAny("CanvasAdvertsOption/AdvertsOption/Toggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->activeInHierarchy()) << "hidden until the options are open";
+    m.click(m.centreOf("Canvas/MainButtons/Options"));
+    m.step();
+    ASSERT_TRUE(toggle->activeInHierarchy());
+    Text& label = *m.find<Text>("CanvasAdvertsOption/AdvertsOption/Toggle/Label");
+    EXPECT_EQ(label.text, "Adverts between levels: ON");
+
+    m.click(m.centreOf("CanvasAdvertsOption/AdvertsOption/Toggle"));
+    EXPECT_EQ(label.text, "Adverts between levels: OFF");
+    EXPECT_EQ(m.settings->getInt("advertsBetweenLevels", 1), 0);
+    Reklamy::instance(*m.world)->reklam();
+    m.step();
+    EXPECT_FALSE(m.house().showing()) << "no interstitial with the option off";
+    m.findAny("CanvasAdverts/WatchVideo")->getComponent<VideoAdsPlay>()->ShowRewardedAd();
+    m.step();
+    EXPECT_TRUE(m.house().showing()) << "the rewarded video stays available";
+    m.click(m.centreOf("House advert/Close"));
+
+    m.click(m.centreOf("CanvasAdvertsOption/AdvertsOption/Toggle"));
+    EXPECT_EQ(label.text, "Adverts between levels: ON");
+    Reklamy::instance(*m.world)->reklam();
+    m.step();
+    EXPECT_TRUE(m.house().showing());
+}
+
 TEST(MenuAdvertsTest, ThePicturesOfTheAdverts) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     AdvertMenu m(true);
@@ -112,8 +143,11 @@ TEST(MenuAdvertsTest, ThePicturesOfTheAdverts) {
     ASSERT_TRUE(m.house().showing());
     const fs::path rewarded = m.picture("rewarded_video.png");
     m.step(60 * 2);
+    m.click(m.centreOf("Canvas/MainButtons/Options"));
+    m.step(2);
+    const fs::path options = m.picture("options_adverts.png");
 
-    for (const fs::path& file : {panel, interstitial, rewarded}) {
+    for (const fs::path& file : {panel, interstitial, rewarded, options}) {
         int w = 0, h = 0, channels = 0;
         unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 3);
         ASSERT_NE(pixels, nullptr) << "no picture at " << file;
