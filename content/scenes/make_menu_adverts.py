@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the adverts' part of the menu scene (content/scenes/menu.json): the ad manager (tagged
-"Reklama", kept across loads), the "Watch a video for XP" button and the cross-promotion panel with its
+"Reklama", kept across loads, with the screenshot key), the "Watch a video for XP" button and the cross-promotion panel with its
 entries, and the options toggle "Adverts between levels". The objects go at the end of the scene's object list, after the menu's own; running the script
 again replaces them and leaves the rest of the file as it is.
 
@@ -60,7 +60,9 @@ def entry(i, title, line, colour):
 
 
 def objects():
-    manager = {"name": "Reklamy", "tag": "Reklama", "components": [{"type": "Reklamy"}]}
+    # Kept across loads with the ad manager's root, so the screenshot key (F, F12) works in every scene.
+    manager = {"name": "Reklamy", "tag": "Reklama", "components": [{"type": "Reklamy"}],
+               "children": [{"name": "Screenshot key", "components": [{"type": "screenshots"}]}]}
     watch = {
         "name": "WatchVideo",
         "components": [rect(860, 106, 380, 44),

@@ -28,6 +28,7 @@
 #include "store/settings.h"
 #include "ui/ui_service.h"
 #include "ui/ui_types.h"
+#include "utilities/register_utilities.h"
 
 namespace pavouk::menu_test {
 
@@ -121,6 +122,7 @@ struct MenuWorld {
         UiService& ui = w.addService(std::make_unique<UiService>(w));
         // The menu's adverts: the game's own settings and house adverts.
         registerAdsTypes(w.types());
+        registerUtilityTypes(w.types());  // the screenshot key rides with the ad manager
         const AdsConfig ads = AdsConfig::load(Content(PAVOUK_CONTENT_DIR), log);
         w.addService(std::make_unique<AdService>(w, std::make_unique<HouseAdProvider>(w, ads), ads));
         if (window) {
