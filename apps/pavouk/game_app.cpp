@@ -142,9 +142,11 @@ int runGame(const Options& options) {
     }
 
     const bool realTime = !options.headless;
-    auto last = std::chrono::steady_clock::now();
+    const auto started = std::chrono::steady_clock::now();
+    auto last = started;
+    long long frames = 0;
     for (long long frame = 0; (!options.frames || frame < *options.frames) && !engine->quitRequested();
-         ++frame) {
+         ++frame, ++frames) {
         if (options.screenshot && options.frames && frame == *options.frames - 1)
             engine->screenshot(*options.screenshot);
         float dt = options.fixedDt;
@@ -155,6 +157,14 @@ int runGame(const Options& options) {
         }
         engine->frame(dt);
     }
+    // The game's clock against the real one, once everything queued for the screen is done (the
+    // engine's end waits for the last frames): a windowed run whose clock falls behind shows here.
+    const float gameSeconds = engine->world().time().unscaledTime;
+    engine.reset();
+    const float wallSeconds =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+    log.info("APP: ", frames, " frames in ", gameSeconds, " s of game time and ", wallSeconds,
+             " s of wall time");
 
     if (options.failOnError && log.errorCount() > 0) {
         std::cerr << "pavouk: " << log.errorCount() << " error(s) were logged\n";

@@ -2,9 +2,9 @@
 // with a second (weapon) camera on top. Timed per whole frame (build, draw, present): the reported
 // time is milliseconds per frame.
 //
-//   bench_render --benchmark_filter=Gl      (draws with OpenGL; offscreen without a display)
+//   bench_render_street --benchmark_filter=Gl      (draws with OpenGL; offscreen without a display)
 //   (GlCrates: the same frame with every prop a small crate: the cost of the draws alone)
-//   bench_render --benchmark_filter=Headless
+//   bench_render_street --benchmark_filter=Headless
 
 #include <benchmark/benchmark.h>
 

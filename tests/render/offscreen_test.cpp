@@ -121,6 +121,62 @@ TEST_F(OffscreenTest, LitSceneWithFogShadowsAndParticlesDrawsAtEveryQuality) {
     EXPECT_EQ(r.capture.count(LogLevel::Error), 0u);
 }
 
+TEST_F(OffscreenTest, SavingsDrawTheSamePictureAsDrawingEverythingEveryFrame) {
+    // A row of like crates (drawn together), one that slides and then stops (its shadow first drawn
+    // each frame, then kept with the others'), some behind the camera (culled), under the sun's map.
+    Camera& cam = r.camera({0, 3, -7}, {18, 0, 0});
+    cam.farClipPlane = 60;
+    r.box({0, -0.5f, 10}, {40, 1, 40}).castShadows = false;
+    for (int i = 0; i < 12; ++i) r.box({-5.5f + static_cast<float>(i), 0.5f, 4}, Vec3(0.6f));
+    for (int i = 0; i < 4; ++i) r.box({static_cast<float>(i), 0.5f, -12}, Vec3(1));
+    MeshRenderer& slider = r.box({-3, 0.75f, 1}, Vec3(1.5f));
+    r.render->quality().setQualityLevel(3);
+
+    struct Run {
+        std::vector<Image> pictures;
+        std::vector<int> drawCalls, shadowCasters;
+    };
+    const auto run = [&](const RenderTuning& tuning, const std::string& name) {
+        r.render->setTuning(tuning);
+        Run out;
+        for (int frame = 0; frame < 40; ++frame) {
+            // Slides for 20 frames, then stands.
+            slider.transform().setPosition({-3 + 0.25f * static_cast<float>(std::min(frame, 20)), 0.75f, 1});
+            if (frame == 12 || frame == 39) {
+                out.pictures.push_back(capture(name + std::to_string(frame) + ".png"));
+            } else {
+                r.step();
+            }
+            out.drawCalls.push_back(r.render->stats().drawCalls);
+            out.shadowCasters.push_back(r.render->stats().shadowCasters);
+        }
+        return out;
+    };
+    const Run saving = run(RenderTuning{}, "savings_on_");
+    RenderTuning none;
+    none.framesInFlight = 0;
+    none.frustumCulling = none.instancing = none.shadowCache = false;
+    const Run plain = run(none, "savings_off_");
+
+    ASSERT_EQ(saving.pictures.size(), 2u);
+    for (std::size_t k = 0; k < saving.pictures.size(); ++k) {
+        const Image &a = saving.pictures[k], &b = plain.pictures[k];
+        ASSERT_EQ(a.rgba.size(), b.rgba.size());
+        ASSERT_FALSE(a.rgba.empty());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i)
+            if (std::abs(a.rgba[i] - b.rgba[i]) > 2) ++differing;
+        EXPECT_LE(differing, a.rgba.size() / 1000) << "picture " << k;
+    }
+    // Fewer calls for the same picture; once nothing has moved for a while, nothing is drawn into
+    // the shadow map at all, while drawing everything redraws every caster each frame.
+    EXPECT_LT(saving.drawCalls.back() * 2, plain.drawCalls.back());
+    EXPECT_GT(saving.shadowCasters[12], 0) << "the slider moves: its shadow is drawn";
+    EXPECT_EQ(saving.shadowCasters.back(), 0);
+    EXPECT_GE(plain.shadowCasters.back(), 13);
+    EXPECT_EQ(r.capture.count(LogLevel::Error), 0u);
+}
+
 TEST_F(OffscreenTest, MaterialsSwitchAtRunTime) {
     r.camera({0, 0, 0});
     MeshRenderer& box = r.box({0, 0, 3}, Vec3(1));

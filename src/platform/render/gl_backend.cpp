@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -107,6 +108,35 @@ GLuint makeDetailMap() {
     return id;
 }
 
+/// What one drawn mesh adds to the instance buffer: its model matrix (attributes 4-7) and normal
+/// matrix (8-10).
+struct InstanceData {
+    float model[16];
+    float normal[9];
+};
+constexpr GLuint kModelAttribute = 4, kNormalAttribute = 8;
+
+/// A run of instances drawn in one call: those of one mesh (and, in a view, one material and tint).
+struct Batch {
+    std::uint32_t item = 0;   ///< the first of them, for the mesh and material
+    std::uint32_t first = 0;  ///< into the instance buffer
+    std::uint32_t count = 0;
+};
+
+struct BatchKey {
+    std::uint64_t mesh = 0;
+    const Material* material = nullptr;
+    Vec4 tint{1};
+    bool operator==(const BatchKey&) const = default;
+};
+struct BatchKeyHash {
+    std::size_t operator()(const BatchKey& k) const {
+        std::size_t h = std::hash<std::uint64_t>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31);
+        for (int i = 0; i < 4; ++i) h = h * 1000003u ^ std::hash<float>()(k.tint[i]);
+        return h;
+    }
+};
+
 struct SpriteVertex {
     Vec3 position;
     Vec4 color;
@@ -122,11 +152,14 @@ public:
     bool init(std::string& error);
     void draw(const FrameData& frame) override;
     [[nodiscard]] bool hasImage() const override { return true; }
+    [[nodiscard]] int drawCalls() const override { return drawCalls_; }
+    [[nodiscard]] int shadowCasters() const override { return shadowCasters_; }
 
 private:
     const GpuMesh& gpuMesh(const MeshAsset& mesh);
     GLuint texture(const std::string& path);
     void drawShadowMap(const FrameData& f);
+    void drawCasters(const FrameData& f, GLuint fbo, const std::vector<std::uint32_t>& casters, bool clear);
     void drawView(const FrameData& f, const ViewPass& v, float scale);
     void setMaterial(const Material& m, const Vec4& tint, bool additive);
     void drawSprites(const FrameData& f, const ViewPass& v, const std::vector<SpriteVertex>& vertices,
@@ -135,6 +168,7 @@ private:
     void drawSky(const FrameData& f, const ViewPass& v);
     void drawParticles(const FrameData& f, const ViewPass& v);
     void setFog(GlProgram& p, const FrameData& f, const ViewPass& v, bool gammaEncoded);
+    void waitForFramesInFlight(int allowed);
 
     Window& window_;
     const Content* content_;
@@ -142,16 +176,36 @@ private:
     GlProgram mesh_, depth_, sky_, sprite_;
     GLuint emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0, detailMap_ = 0;
+    GLuint stillFbo_ = 0, stillMap_ = 0;          // the unmoving casters' map, kept between frames
+    GLuint sampledMap_ = 0;                       // the map this frame's views read
+    std::uint64_t stillKey_ = 0, movingKey_ = 0;  // what the two maps hold (0: nothing known)
+    std::vector<std::uint32_t> stillCasters_, movingCasters_;
+    bool copyImage_ = false;  // texture-to-texture copies (GL 4.3)
     int shadowSize_ = 0;
     Target scene_, resolve_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::string, GLuint> textures_;  // 0: failed to load
     std::vector<SpriteVertex> spriteScratch_;
     std::vector<std::uint32_t> order_;
+    void gatherBatches(const FrameData& f, const std::uint32_t* begin, const std::uint32_t* end,
+                       bool anyOrder, bool byMeshOnly);
+    void uploadInstances();
+    void drawBatch(const Batch& b);
+    GLuint instanceVbo_ = 0;
+    std::vector<InstanceData> instances_;
+    std::vector<Batch> batches_;
+    std::vector<std::uint32_t> batchOf_, members_;
+    std::unordered_map<BatchKey, std::uint32_t, BatchKeyHash> batchIndex_;
     int glErrorsLogged_ = 0;
+    std::deque<GLsync> inFlight_;  // one fence per presented frame, oldest first
+    bool fenceTimeoutLogged_ = false;
+    const FrameData* f_ = nullptr;           // the frame being drawn
+    int drawCalls_ = 0, shadowCasters_ = 0;  // of the frame being drawn (the UI's own not counted)
 };
 
 GlBackend::~GlBackend() {
+    waitForFramesInFlight(0);
+    glFinish();  // whatever is still queued is drawn before the context goes
     for (auto& [id, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -162,11 +216,14 @@ GlBackend::~GlBackend() {
     if (shadowMap_) glDeleteTextures(1, &shadowMap_);
     if (detailMap_) glDeleteTextures(1, &detailMap_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (stillMap_) glDeleteTextures(1, &stillMap_);
+    if (stillFbo_) glDeleteFramebuffers(1, &stillFbo_);
     scene_.release();
     resolve_.release();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
 }
 
 bool GlBackend::init(std::string& error) {
@@ -180,6 +237,7 @@ bool GlBackend::init(std::string& error) {
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
+    glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     glEnableVertexAttribArray(0);
@@ -197,6 +255,7 @@ bool GlBackend::init(std::string& error) {
     glUniform1i(mesh_["uShadowMap"], 1);
     glUniform1i(mesh_["uDetailMap"], 2);
     detailMap_ = makeDetailMap();
+    copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (renderer && std::strstr(renderer, "llvmpipe")) {
@@ -241,6 +300,10 @@ const GpuMesh& GlBackend::gpuMesh(const MeshAsset& mesh) {
         glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
         offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
     }
+    for (GLuint a = kModelAttribute; a < kNormalAttribute + 3; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(d.indices.size());
     return meshes_.emplace(mesh.id, g).first->second;
@@ -274,44 +337,186 @@ GLuint GlBackend::texture(const std::string& path) {
     return id;
 }
 
-void GlBackend::drawShadowMap(const FrameData& f) {
-    if (shadowSize_ != f.shadow.size) {
-        if (!shadowMap_) glGenTextures(1, &shadowMap_);
-        glBindTexture(GL_TEXTURE_2D, shadowMap_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, f.shadow.size, f.shadow.size, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        shadowSize_ = f.shadow.size;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+namespace {
+/// A depth texture for comparison lookups, with a framebuffer drawing into it.
+void makeShadowTarget(GLuint& texture, GLuint& fbo, int size) {
+    if (!texture) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+}
+
+std::uint64_t mixHash(std::uint64_t h, std::uint64_t v) {
+    return (h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2))) * 0x100000001b3ull;
+}
+}  // namespace
+
+void GlBackend::drawCasters(const FrameData& f, GLuint fbo, const std::vector<std::uint32_t>& casters,
+                            bool clear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // thin parts (leaves, planks) cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     depth_.use();
     glUniformMatrix4fv(depth_["uViewProjection"], 1, GL_FALSE, glm::value_ptr(f.shadow.viewProjection));
+    instances_.clear();
+    batches_.clear();
+    gatherBatches(f, casters.data(), casters.data() + casters.size(), true, true);
+    uploadInstances();
+    for (const Batch& b : batches_) drawBatch(b);
+    shadowCasters_ += static_cast<int>(casters.size());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::drawShadowMap(const FrameData& f) {
+    if (shadowSize_ != f.shadow.size) {
+        shadowSize_ = f.shadow.size;
+        makeShadowTarget(shadowMap_, shadowFbo_, shadowSize_);
+        makeShadowTarget(stillMap_, stillFbo_, shadowSize_);
+        stillKey_ = movingKey_ = 0;
+    }
+    if (!f.tuning.shadowCache) {
+        drawCasters(f, shadowFbo_, f.shadow.casters, true);
+        sampledMap_ = shadowMap_;
+        stillKey_ = movingKey_ = 0;
+        return;
+    }
+    // Unmoving casters are drawn into a map of their own, kept while they and the light's box stay
+    // put; the moving ones go over a copy of it. Software GL spends much of a frame on the map.
+    stillCasters_.clear();
+    movingCasters_.clear();
+    std::uint64_t still = 0x51ed270b27ull, moving = 0;
+    const float* vp = &f.shadow.viewProjection[0][0];
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, vp + i, sizeof bits);
+        still = mixHash(still, bits);
+    }
+    still = mixHash(still, static_cast<std::uint64_t>(shadowSize_));
     for (std::uint32_t i : f.shadow.casters) {
         const DrawItem& item = f.items[i];
-        const GpuMesh& g = gpuMesh(*item.mesh);
-        glUniformMatrix4fv(depth_["uModel"], 1, GL_FALSE, glm::value_ptr(item.model));
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        if (item.still) {
+            stillCasters_.push_back(i);
+            still = mixHash(still, item.hash);
+        } else {
+            movingCasters_.push_back(i);
+            moving = mixHash(moving, item.hash);
+        }
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (still != stillKey_) {
+        drawCasters(f, stillFbo_, stillCasters_, true);
+        stillKey_ = still;
+        movingKey_ = 0;
+    }
+    if (movingCasters_.empty()) {
+        sampledMap_ = stillMap_;
+        return;
+    }
+    sampledMap_ = shadowMap_;
+    moving = mixHash(moving, still);
+    if (moving == movingKey_) return;
+    movingKey_ = moving;
+    if (copyImage_) {
+        glCopyImageSubData(stillMap_, GL_TEXTURE_2D, 0, 0, 0, 0, shadowMap_, GL_TEXTURE_2D, 0, 0, 0, 0,
+                           shadowSize_, shadowSize_, 1);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    drawCasters(f, shadowFbo_, movingCasters_, false);
+}
+
+void GlBackend::gatherBatches(const FrameData& f, const std::uint32_t* begin, const std::uint32_t* end,
+                              bool anyOrder, bool byMeshOnly) {
+    // Appends to batches_ and instances_. `anyOrder`: every item of a key joins its first one's batch
+    // (the batches keep the order of their first items); otherwise only neighbours are joined, so a
+    // sorted order (see-through meshes far to near) is kept.
+    const auto keyOf = [&](std::uint32_t i) {
+        const DrawItem& item = f.items[i];
+        return byMeshOnly ? BatchKey{item.mesh->id, nullptr, Vec4(1)}
+                          : BatchKey{item.mesh->id, item.material, item.tint};
+    };
+    const std::size_t firstBatch = batches_.size();
+    const auto n = static_cast<std::size_t>(end - begin);
+    batchOf_.resize(n);
+    batchIndex_.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t i = begin[k];
+        std::uint32_t b = 0;
+        if (!f.tuning.instancing) {
+            b = static_cast<std::uint32_t>(batches_.size());
+            batches_.push_back({i, 0, 0});
+        } else if (anyOrder) {
+            const auto [it, added] =
+                batchIndex_.try_emplace(keyOf(i), static_cast<std::uint32_t>(batches_.size()));
+            if (added) batches_.push_back({i, 0, 0});
+            b = it->second;
+        } else {
+            if (batches_.size() == firstBatch || !(keyOf(batches_.back().item) == keyOf(i)))
+                batches_.push_back({i, 0, 0});
+            b = static_cast<std::uint32_t>(batches_.size() - 1);
+        }
+        batchOf_[k] = b;
+        ++batches_[b].count;
+    }
+    auto next = static_cast<std::uint32_t>(instances_.size());
+    for (std::size_t b = firstBatch; b < batches_.size(); ++b) {
+        batches_[b].first = next;
+        next += batches_[b].count;
+        batches_[b].count = 0;
+    }
+    instances_.resize(next);
+    for (std::size_t k = 0; k < n; ++k) {
+        Batch& b = batches_[batchOf_[k]];
+        InstanceData& d = instances_[b.first + b.count++];
+        const Mat4& model = f.items[begin[k]].model;
+        std::memcpy(d.model, glm::value_ptr(model), sizeof d.model);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        std::memcpy(d.normal, glm::value_ptr(normal), sizeof d.normal);
+    }
+}
+
+void GlBackend::uploadInstances() {
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
+                 instances_.data(), GL_STREAM_DRAW);
+}
+
+void GlBackend::drawBatch(const Batch& b) {
+    const GpuMesh& g = gpuMesh(*f_->items[b.item].mesh);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t base = static_cast<std::size_t>(b.first) * sizeof(InstanceData);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(
+            kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+            reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(
+            kNormalAttribute + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+            reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    ++drawCalls_;
 }
 
 void GlBackend::setFog(GlProgram& p, const FrameData& f, const ViewPass& v, bool gammaEncoded) {
@@ -359,6 +564,7 @@ void GlBackend::drawSprites(const FrameData& f, const ViewPass& v, const std::ve
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
                  vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+    ++drawCalls_;
 }
 
 void GlBackend::drawBlobShadows(const FrameData& f, const ViewPass& v) {
@@ -439,6 +645,7 @@ void GlBackend::drawSky(const FrameData& f, const ViewPass& v) {
     glUniform3fv(sky_["uSunLight"], 1, glm::value_ptr(sunLight));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
     mesh_.use();
 }
 
@@ -483,7 +690,7 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, detailMap_);
     glActiveTexture(GL_TEXTURE0);
-    const bool shadows = f.shadow.enabled && shadowMap_;
+    const bool shadows = f.shadow.enabled && sampledMap_;
     glUniform1i(mesh_["uShadows"], shadows ? 1 : 0);
     if (shadows) {
         glUniformMatrix4fv(mesh_["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadow.viewProjection));
@@ -491,7 +698,7 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
         glUniform1f(mesh_["uShadowTexel"], 1.0f / static_cast<float>(shadowSize_));
         glUniform1f(mesh_["uShadowFade"], std::min(env.shadowDistance, v.farPlane));
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glBindTexture(GL_TEXTURE_2D, sampledMap_);
         glActiveTexture(GL_TEXTURE0);
     }
 
@@ -523,30 +730,31 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
     };
+    instances_.clear();
+    batches_.clear();
+    gatherBatches(f, order_.data(), order_.data() + opaque, true, false);
+    const std::size_t opaqueBatches = batches_.size();
+    gatherBatches(f, order_.data() + opaque, order_.data() + order_.size(), false, false);
+    uploadInstances();
     const Material* current = nullptr;
     Vec4 currentTint(-1);
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-        if (k == opaque) {
+    for (std::size_t k = 0; k < batches_.size(); ++k) {
+        if (k == opaqueBatches) {
             afterOpaque();
             current = nullptr;
         }
-        const DrawItem& item = f.items[order_[k]];
+        const DrawItem& item = f.items[batches_[k].item];
         if (item.material != current || item.tint != currentTint) {
             current = item.material;
             currentTint = item.tint;
             setMaterial(*current, item.tint, current->blend == BlendMode::Additive);
-            if (k >= opaque)
+            if (k >= opaqueBatches)
                 glBlendFunc(GL_SRC_ALPHA,
                             current->blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         }
-        const GpuMesh& g = gpuMesh(*item.mesh);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(mesh_["uModel"], 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(mesh_["uNormalMatrix"], 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        drawBatch(batches_[k]);
     }
-    if (opaque == order_.size()) afterOpaque();
+    if (opaqueBatches == batches_.size()) afterOpaque();
 
     drawParticles(f, v);
 
@@ -561,7 +769,28 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
     glDisable(GL_BLEND);
 }
 
+void GlBackend::waitForFramesInFlight(int allowed) {
+    // Swapping never blocks without a display and software GL queues frames without limit: the game
+    // would run far ahead of the picture, its clock reading a fraction of the real frame time while
+    // the queue's memory grows.
+    while (!inFlight_.empty() && static_cast<int>(inFlight_.size()) >= std::max(allowed, 1)) {
+        GLsync fence = inFlight_.front();
+        inFlight_.pop_front();
+        GLenum r = GL_TIMEOUT_EXPIRED;
+        for (int tries = 0; tries < 50 && r == GL_TIMEOUT_EXPIRED; ++tries)
+            r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 100'000'000);  // 0.1 s each
+        if ((r == GL_TIMEOUT_EXPIRED || r == GL_WAIT_FAILED) && !fenceTimeoutLogged_) {
+            fenceTimeoutLogged_ = true;
+            log_.warning("RENDER: a frame was not finished after 5 s of waiting; drawing on");
+        }
+        glDeleteSync(fence);
+    }
+}
+
 void GlBackend::draw(const FrameData& f) {
+    if (f.tuning.framesInFlight > 0) waitForFramesInFlight(f.tuning.framesInFlight);
+    drawCalls_ = shadowCasters_ = 0;
+    f_ = &f;
     const int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
     const float scale = std::clamp(f.quality.resolutionScale, 0.25f, 1.0f) * static_cast<float>(w) /
                         static_cast<float>(std::max(f.width, 1));
@@ -636,6 +865,12 @@ void GlBackend::draw(const FrameData& f) {
         log_.error("RENDER: OpenGL error 0x", std::to_string(e), " in this frame");
     }
     window_.swap();
+    if (f.tuning.framesInFlight > 0) {
+        inFlight_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+        // Sent now, with this frame: software GL would otherwise keep the fence for the next frame's
+        // work, and waiting for it would wait for that frame too.
+        glFlush();
+    }
 }
 
 }  // namespace

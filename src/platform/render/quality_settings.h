@@ -25,6 +25,15 @@ struct QualityLevel {
     int msaaSamples = 0;        ///< multisampling of the scene (0: off)
 };
 
+/// The renderer's savings, all on by default. Each can be switched off (the render benchmark does, one
+/// at a time, to measure what it buys); the picture is the same either way.
+struct RenderTuning {
+    int framesInFlight = 2;      ///< frames drawn ahead of the screen before the next waits (0: unbounded)
+    bool frustumCulling = true;  ///< meshes outside a camera's view are not drawn
+    bool instancing = true;      ///< meshes of one mesh and material drawn in one call
+    bool shadowCache = true;     ///< the sun's shadow map of unmoving casters kept between frames
+};
+
 class QualitySettings {
 public:
     /// The six levels, starting at `initialLevel`.

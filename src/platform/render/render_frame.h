@@ -3,8 +3,8 @@
 // which cameras, lit how. Internal to the render module; no GL types.
 
 #include <cstdint>
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/layers.h"
@@ -25,6 +25,8 @@ struct DrawItem {
     Vec4 tint{1};
     Bounds bounds;
     bool castShadows = true;
+    bool still = false;      ///< its renderer has not moved for a while (a static shadow caster)
+    std::uint64_t hash = 0;  ///< of mesh and placement: what it casts into the shadow map
 };
 
 struct ParticleBatch {
@@ -60,6 +62,7 @@ struct ShadowPass {
 struct FrameData {
     int width = 1, height = 1;  ///< screen pixels
     QualityLevel quality;
+    RenderTuning tuning;
     Environment environment;
     std::vector<DrawItem> items;
     std::vector<ParticleBatch> particles;
@@ -79,6 +82,9 @@ public:
     virtual void draw(const FrameData& frame) = 0;
     /// Whether frames become images (screenshots are possible).
     [[nodiscard]] virtual bool hasImage() const = 0;
+    /// Draw calls of the last frame, and meshes drawn into its shadow map.
+    [[nodiscard]] virtual int drawCalls() const { return 0; }
+    [[nodiscard]] virtual int shadowCasters() const { return 0; }
 };
 
 }  // namespace pavouk

@@ -1,7 +1,9 @@
 #include "render/render_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "core/content.h"
 #include "core/world.h"
@@ -47,6 +49,7 @@ RenderService::RenderService(World& world, std::unique_ptr<Window> window,
       window_(std::move(window)),
       backend_(std::move(backend)),
       quality_(world.log(), options.qualityLevel),
+      tuning_(options.tuning),
       materials_(world.service<Content>(), world.log()),
       frameData_(std::make_unique<FrameData>()),
       headlessWidth_(std::max(options.headlessWidth, 1)),
@@ -124,6 +127,20 @@ void RenderService::releaseParticles(int count) {
 }
 
 namespace {
+/// Frames without a change before a renderer counts as unmoving.
+constexpr std::uint64_t kStillFrames = 10;
+
+std::uint64_t hashPlacement(std::uint64_t mesh, const Mat4& model) {
+    std::uint64_t h = 0xcbf29ce484222325ull ^ (mesh * 0x9e3779b97f4a7c15ull);
+    const float* m = &model[0][0];
+    for (int i = 0; i < 16; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, m + i, sizeof bits);
+        h = (h ^ bits) * 0x100000001b3ull;
+    }
+    return h;
+}
+
 template <class T>
 void addOnce(std::vector<T*>& list, T& item) {
     if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
@@ -169,6 +186,7 @@ void RenderService::buildFrame(FrameData& f) {
     f.width = width();
     f.height = height();
     f.quality = quality_.current();
+    f.tuning = tuning_;
     f.environment = settings_.empty() ? Environment{} : settings_.front()->environment();
     f.items.clear();
     f.particles.clear();
@@ -185,9 +203,11 @@ void RenderService::buildFrame(FrameData& f) {
     std::vector<RenderPart> parts;
     std::vector<std::uint32_t> owner;
     for (std::uint32_t r = 0; r < renderers_.size(); ++r) {
-        const Renderer& renderer = *renderers_[r];
+        Renderer& renderer = *renderers_[r];
         parts.clear();
         renderer.gatherParts(parts);
+        std::uint64_t rendererHash = 0x9e3779b97f4a7c15ull;
+        const std::size_t firstItem = f.items.size();
         for (const RenderPart& part : parts) {
             DrawItem item;
             item.mesh = part.mesh.get();
@@ -199,9 +219,18 @@ void RenderService::buildFrame(FrameData& f) {
             item.tint = renderer.color;
             item.bounds = transformBounds(part.mesh->bounds, part.model);
             item.castShadows = renderer.castShadows && item.material->blend == BlendMode::Opaque;
+            item.hash = hashPlacement(part.mesh->id, part.model);
+            rendererHash = (rendererHash ^ item.hash) * 0x100000001b3ull;
             f.items.push_back(item);
             owner.push_back(r);
         }
+        // What has not moved for a few frames goes into the shadow map kept between frames.
+        if (rendererHash != renderer.partsHash_) {
+            renderer.partsHash_ = rendererHash;
+            renderer.movedFrame_ = frame_;
+        }
+        const bool still = frame_ - renderer.movedFrame_ >= kStillFrames;
+        for (std::size_t i = firstItem; i < f.items.size(); ++i) f.items[i].still = still;
     }
 
     std::vector<Camera*> order = cameras_;
@@ -223,7 +252,7 @@ void RenderService::buildFrame(FrameData& f) {
         for (std::uint32_t i = 0; i < f.items.size(); ++i) {
             Renderer& renderer = *renderers_[owner[i]];
             if (!camera->cullingMask.contains(renderer.object().layer()) ||
-                !frustum.intersects(f.items[i].bounds))
+                (f.tuning.frustumCulling && !frustum.intersects(f.items[i].bounds)))
                 continue;
             v.items.push_back(i);
             renderer.visibleFrame_ = frame_;
@@ -249,17 +278,18 @@ void RenderService::buildFrame(FrameData& f) {
     if (main) main->debugLines = true;
     if (main && f.quality.shadows == ShadowQuality::Map && f.quality.shadowMapSize > 0) {
         const Camera* mainCam = order[static_cast<std::size_t>(main - f.views.data())];
-        const float radius = std::min(f.environment.shadowDistance, mainCam->farClipPlane) * 0.5f;
+        const float reach = std::min(f.environment.shadowDistance, mainCam->farClipPlane) * 0.5f;
         const Vec3 dir = f.environment.sunDirection;
-        const Vec3 centre = main->position + main->forward * radius * 0.8f;
+        const Vec3 centre = main->position + main->forward * reach * 0.8f;
         const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
-        // A light view fixed to the world's origin, and the box around the centre snapped to whole
-        // shadow-map texels: shadows do not crawl as the camera moves.
+        // A light view fixed to the world's origin, and the box around the centre moved only in steps
+        // of an eighth of its size (it is that much larger to cover the same ground): shadows do not
+        // crawl as the camera moves, and the map of unmoving casters is kept until the box steps.
         const Mat4 lightView = glm::lookAt(Vec3(0), dir, up);
-        const float texel = 2 * radius / static_cast<float>(f.quality.shadowMapSize);
+        const float step = reach / 8, radius = reach + step;
         const Vec3 lc(lightView * Vec4(centre, 1));
-        const float sx = std::floor(lc.x / texel) * texel, sy = std::floor(lc.y / texel) * texel;
-        const float d = -lc.z;  // distance of the centre along the light
+        const float sx = std::floor(lc.x / step) * step, sy = std::floor(lc.y / step) * step;
+        const float d = std::floor(-lc.z / step) * step;  // distance of the centre along the light
         f.shadow.viewProjection =
             glm::ortho(sx - radius, sx + radius, sy - radius, sy + radius, d - radius * 4, d + radius * 2) *
             lightView;
@@ -269,16 +299,21 @@ void RenderService::buildFrame(FrameData& f) {
         for (std::uint32_t i = 0; i < f.items.size(); ++i)
             if (f.items[i].castShadows &&
                 mainCam->cullingMask.contains(renderers_[owner[i]]->object().layer()) &&
-                light.intersects(f.items[i].bounds))
+                (!f.tuning.frustumCulling || light.intersects(f.items[i].bounds)))
                 f.shadow.casters.push_back(i);
     }
 }
 
 void RenderService::render(World&) {
+    const auto started = std::chrono::steady_clock::now();
     FrameData& f = *frameData_;
     buildFrame(f);
     backend_->draw(f);
     stats_ = {};
+    stats_.renderMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    stats_.drawCalls = backend_->drawCalls();
+    stats_.shadowCasters = backend_->shadowCasters();
     stats_.views = static_cast<int>(f.views.size());
     for (const ViewPass& v : f.views) {
         stats_.draws += static_cast<int>(v.items.size());

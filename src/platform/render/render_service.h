@@ -38,6 +38,7 @@ struct RenderOptions {
     int headlessWidth = 1280;  ///< the screen size cameras use headless
     int headlessHeight = 720;
     int qualityLevel = 3;
+    RenderTuning tuning;
 };
 
 /// Counts of the last drawn frame.
@@ -46,6 +47,9 @@ struct RenderStats {
     int draws = 0;      ///< meshes drawn over all views
     int particles = 0;  ///< live particles drawn
     int lines = 0;
+    int drawCalls = 0;      ///< OpenGL draw calls of the frame, shadow map included (0 headless)
+    int shadowCasters = 0;  ///< meshes drawn into the shadow map this frame (0: it was kept)
+    double renderMs = 0;    ///< real time of the last render(), the wait for frames in flight included
 };
 
 class RenderService : public Service {
@@ -82,6 +86,9 @@ public:
     [[nodiscard]] QualitySettings& quality() { return quality_; }
     [[nodiscard]] const QualitySettings& quality() const { return quality_; }
     [[nodiscard]] MaterialLibrary& materials() { return materials_; }
+    [[nodiscard]] const RenderTuning& tuning() const { return tuning_; }
+    /// Applies from the next frame on.
+    void setTuning(const RenderTuning& tuning) { tuning_ = tuning; }
 
     /// Writes the next drawn frame to a PNG at `path` (read before it is shown). Headless runs have
     /// no image: the request is logged and dropped.
@@ -130,6 +137,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<RenderBackend> backend_;
     QualitySettings quality_;
+    RenderTuning tuning_;
     MaterialLibrary materials_;
     std::unique_ptr<FrameData> frameData_;
     std::vector<Camera*> cameras_;

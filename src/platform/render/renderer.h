@@ -3,6 +3,7 @@
 // whether any camera saw them in the last drawn frame. Enabling and disabling the component shows
 // and hides what it draws.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,8 @@ public:
 private:
     friend class RenderService;
     std::uint64_t visibleFrame_ = 0;  // the render service's frame number when last seen
+    std::uint64_t partsHash_ = 0;     // of the meshes and placements drawn last frame
+    std::uint64_t movedFrame_ = 0;    // the frame they last changed in
 };
 
 }  // namespace pavouk
