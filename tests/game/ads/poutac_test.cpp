@@ -1,6 +1,10 @@
 #include "ads/poutac.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <optional>
 
 #include "ads_fixture.h"
 #include "app/scheme_handlers.h"
@@ -118,6 +122,55 @@ TEST(PoutacTest, ATapOpensThePageRetiresTheEntryAndClosesThePanel) {
             a.run(6);
         }
         again.leave();
+    }
+}
+
+/// Points the desktop's handler lists at a scratch folder for one scope.
+class DesktopHandlers {
+public:
+    explicit DesktopHandlers(const std::string& mimeinfo) {
+        std::filesystem::create_directories(dir_ / "share" / "applications");
+        std::ofstream(dir_ / "share" / "applications" / "mimeinfo.cache") << "[MIME Cache]\n" << mimeinfo;
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            const char* v = std::getenv(name);
+            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        setenv("HOME", dir_.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (dir_ / "share").c_str(), 1);
+    }
+    ~DesktopHandlers() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    testing::TempDir dir_{"pavouk-handlers"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(PoutacTest, WithoutAStoreAppTheSamePageOpensOnTheWeb) {
+    const struct {
+        const char* mimeinfo;
+        const char* page;
+    } cases[] = {
+        {"text/html=browser.desktop;\n", "https://store.example.org/details?id=org.example.game0"},
+        {"x-scheme-handler/market=;\n", "https://store.example.org/details?id=org.example.game0"},
+        {"x-scheme-handler/market=store.desktop;\n", "market://details?id=org.example.game0"},
+    };
+    for (const auto& c : cases) {
+        DesktopHandlers handlers(c.mimeinfo);
+        AdsWorld a;
+        Panel p(a, 2);
+        a.run(0.3f);
+        EXPECT_EQ(p.poutac->storeAddress(0), c.page) << c.mimeinfo;
+        p.poutac->tizen = true;
+        EXPECT_EQ(p.poutac->storeAddress(0), "https://tizen.example.org/apps/org.example.game0");
     }
 }
 
