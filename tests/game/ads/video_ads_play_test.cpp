@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads_fixture.h"
+#include "audio/audio_service.h"
 
 namespace pavouk {
 namespace {
@@ -86,8 +87,11 @@ TEST(VideoAdsPlayTest, NothingReadyOrNoReceiverLeftChangesNothing) {
     EXPECT_TRUE(gone.captured.contains("had nobody left to receive it"));
 }
 
-TEST(VideoAdsPlayTest, TheGameStandsStillAndIgnoresKeysWhileAnAdvertIsUp) {
+TEST(VideoAdsPlayTest, TheGameStandsStillIgnoresKeysAndIsQuietWhileAnAdvertIsUp) {
     Rewarded r;
+    AudioService& audio =
+        r.world->addService(std::make_unique<AudioService>(*r.world, AudioDeviceMode::Silent));
+    audio.setMasterVolume(0.8f);
     r.provider->showFrames = 30;
     r.button->ShowRewardedAd();
     r.script->at(r.input->frame() + 2).keyDown("escape");
@@ -97,7 +101,10 @@ TEST(VideoAdsPlayTest, TheGameStandsStillAndIgnoresKeysWhileAnAdvertIsUp) {
     EXPECT_EQ(r.world->time().timeScale, 0);
     EXPECT_EQ(r.world->time().time, before);
     EXPECT_FALSE(r.input->getKey("escape"));
+    EXPECT_LT(audio.masterVolume(), 0.8f * 0.5f) << "ducked";
+    EXPECT_GT(audio.masterVolume(), 0) << "ducked, not cut";
     r.step(25);
+    EXPECT_EQ(audio.masterVolume(), 0.8f);
     EXPECT_FALSE(r.ads->showing());
     EXPECT_EQ(r.world->time().timeScale, 1);
     EXPECT_TRUE(r.input->getKey("escape"));
