@@ -67,10 +67,9 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w), log(w.log()) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
-    // Boxes of moving objects stretch ahead of their motion by half their size, so that something
-    // walking a few centimetres a step is re-boxed (and its new pairs searched) every few steps, not
-    // every step. Only the broad phase sees the stretch: rays and contacts test the exact shapes.
-    broadphase->setVelocityPrediction(0.5f);
+    // No velocity prediction for the broad phase's boxes: stretching them ahead of the motion saved
+    // re-boxing walking spiders, but changed what blasts and thrown grenades met (a grenade at the
+    // crate pile of Hra scattered it visibly less).
     pairFilter = std::make_unique<PairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -75,6 +75,7 @@ TEST_F(HraDestruction, GrenadeThrownAtTheCratePileScattersIt) {
     });
     script->at(now()).keyUp("w");
     runFrames(20);
+    face(crates[0]->transform().position());  // the walk drifts: aim again before the throw
     std::vector<Vec3> before;
     for (SceneObject* c : crates) before.push_back(c->transform().position());
     script->at(now()).keyDown("g").at(now() + 5).keyUp("g");
