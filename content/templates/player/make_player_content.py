@@ -8,25 +8,16 @@ The weapon list follows content/catalogue/weapons.json and the weapons of ../wea
 """
 import json
 import os
+import sys
+
+# The JSON formatting and the object helpers are the level kit's, shared with the level scenes.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "levels"))
+from levelkit import box, dumps, mesh, obj, obstacle, r  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
 # ---------------------------------------------------------------- formatting
-def dumps(value, indent=0):
-    """JSON with short lists and small objects on one line."""
-    pad = "  " * indent
-    one = json.dumps(value, separators=(", ", ": "))
-    if len(one) + len(pad) <= 112 and not (isinstance(value, dict) and "children" in value):
-        return one
-    if isinstance(value, list):
-        inner = [dumps(v, indent + 1) for v in value]
-        return "[\n" + ",\n".join("  " * (indent + 1) + i for i in inner) + "\n" + pad + "]"
-    if isinstance(value, dict):
-        inner = [json.dumps(k) + ": " + dumps(v, indent + 1) for k, v in value.items()]
-        return "{\n" + ",\n".join("  " * (indent + 1) + i for i in inner) + "\n" + pad + "}"
-    return one
-
 
 def write(path, data):
     full = os.path.join(ROOT, path)
@@ -35,52 +26,10 @@ def write(path, data):
         f.write(dumps(data) + "\n")
 
 
-def r(v, digits=3):
-    return [round(x, digits) for x in v]
-
 
 # ---------------------------------------------------------------- objects
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None, tag=None, layer=None,
-        active=True):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = r(position)
-    if rotation is not None:
-        o["rotation"] = r(rotation)
-    if scale is not None:
-        o["scale"] = scale if isinstance(scale, (int, float)) else r(scale)
-    o["components"] = components or []
-    if children:
-        o["children"] = children
-    return o
 
 
-def mesh(path, material=None, color=None, shadows=True):
-    c = {"type": "MeshRenderer", "mesh": path}
-    if material:
-        c["material"] = material
-    if color:
-        c["color"] = color
-    if not shadows:
-        c["castShadows"] = False
-    return c
-
-
-def box(size, center=(0, 0, 0), trigger=False):
-    c = {"type": "BoxCollider", "center": r(center), "size": r(size)}
-    if trigger:
-        c["isTrigger"] = True
-    return c
-
-
-def obstacle(size, center=(0, 0, 0)):
-    return {"type": "NavMeshSource", "shape": "Box", "center": r(center), "size": r(size), "walkable": False}
 
 
 # ---------------------------------------------------------------- UI
