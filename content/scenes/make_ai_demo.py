@@ -41,9 +41,9 @@ CONTENT = os.path.normpath(os.path.join(HERE, ".."))
 
 
 def load(name, path):
-    spec = importlib.util.spec_from_file_location(name, os.path.join(CONTENT, path))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location(name, os.path.join(CONTENT, path))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

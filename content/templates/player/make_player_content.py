@@ -26,12 +26,6 @@ def write(path, data):
         f.write(dumps(data) + "\n")
 
 
-
-# ---------------------------------------------------------------- objects
-
-
-
-
 # ---------------------------------------------------------------- UI
 def rect(anchor_min, anchor_max=None, size=(0, 0), pos=(0, 0), pivot=None):
     c = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),

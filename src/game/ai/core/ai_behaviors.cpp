@@ -43,6 +43,7 @@ void AIBehaviors::describe(TypeBuilder<AIBehaviors>& t) {
 
 void AIBehaviors::awake() {
     thisTFM = &object();
+    physics_ = world().service<PhysicsWorld>();  // owned by the world, which outlives its components
     if (!animationStates) animationStates = getComponent<AIAnimationStates>();
     if (!navigationAgent) navigationAgent = getComponent<NavMeshAgent>();
     if (!navigationAgent)
@@ -325,7 +326,7 @@ SceneObject* AIBehaviors::GetClosestPlayerWithinSight(const std::vector<ObjectRe
 
 bool AIBehaviors::LineBlocked(const Vec3& from, const Vec3& to, const SceneObject* ignoreA,
                               const SceneObject* ignoreB) const {
-    PhysicsWorld* physics = world().service<PhysicsWorld>();
+    PhysicsWorld* physics = physics_;
     if (!physics) return false;
     RaycastHit hit;
     if (!physics->linecast(from, to, raycastLayers, hit)) return false;

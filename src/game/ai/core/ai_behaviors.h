@@ -20,6 +20,7 @@ namespace pavouk {
 
 class NavMeshAgent;
 class AudioSource;
+class PhysicsWorld;
 
 class AIBehaviors : public AIComponent {
 public:
@@ -148,6 +149,7 @@ private:
     void initGlobalTriggers();
     bool tracing_ = false;
     bool animationErrorLogged_ = false;
+    PhysicsWorld* physics_ = nullptr;  // the sight lines' physics, looked up once
     Name animationMessage_;
 };
 

@@ -91,14 +91,14 @@ void zapniObjekt::start() {
 void zapniObjekt::playUnlessPlaying(std::string_view clip, std::string_view fallback) {
     Animation* player = anim.get();
     if (!player) {
+        if (warnedNoModel_) return;  // decided once: the model is searched only the first time
+        warnedNoModel_ = true;
         // A model with a state-machine animator follows the machine through its own bridge.
         const SceneObject* near = BlizkyObjekt.get();
-        const bool animated = near && near->getComponentInChildren<Animator>(true);
-        if (!warnedNoModel_ && near && !animated)
+        if (near && !near->getComponentInChildren<Animator>(true))
             world().log().warning(
                 "zapniObjekt on \"", object().name(),
                 "\": no Animation on BlizkyObjekt; the model's clips do not follow the state");
-        warnedNoModel_ = true;
         return;
     }
     const std::string_view name = player->hasClip(clip) ? clip : fallback;
