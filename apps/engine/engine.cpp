@@ -98,6 +98,7 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
             // The window may have been resized; the UI lays out the next frame at the new size.
             ui.setScreenSize({static_cast<float>(renderer.width()), static_cast<float>(renderer.height())});
         });
+    ui.setTextureResolver([&renderer](const AssetRef& picture) { return renderer.uiTexture(picture.path); });
 
     // Adverts: the build's settings from content/ads.json, the game's own house adverts on the desktop.
     // After the UI, so a click on an advert's close button is seen in the same frame.

@@ -141,12 +141,12 @@ void HouseAdProvider::build(const HouseAdvert& advert) {
 
     if (!advert.picture.empty()) {
         SceneObject& picture = w.createObject("Picture", &frame);
-        place(picture, {0, 0.5f}, {0, 0.5f}, {330, 0}, {600, 500});
+        place(picture, {0, 0.5f}, {0, 0.5f}, {260, 0}, {480, 400});  // 6:5, inside the frame
         picture.addComponent<RawImage>().texture = AssetRef{advert.picture};
     }
     const bool withPicture = !advert.picture.empty();
-    const Vec2 textAt = withPicture ? Vec2(300, -50) : Vec2(0, -50);
-    const float textWidth = withPicture ? 460 : 1000;
+    const Vec2 textAt = withPicture ? Vec2(265, -50) : Vec2(0, -50);
+    const float textWidth = withPicture ? 520 : 1000;
     // The game's own name in its red, as on the menu: the advert is for this game's content.
     Text& brand = label(w, frame, "Brand", "PAVOUK", 72, true, {0.86f, 0.22f, 0.12f, 1},
                         withPicture ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter);

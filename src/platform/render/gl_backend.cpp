@@ -154,6 +154,7 @@ public:
     [[nodiscard]] bool hasImage() const override { return true; }
     [[nodiscard]] int drawCalls() const override { return drawCalls_; }
     [[nodiscard]] int shadowCasters() const override { return shadowCasters_; }
+    [[nodiscard]] std::uint32_t uiTexture(const std::string& path) override { return texture(path); }
 
 private:
     const GpuMesh& gpuMesh(const MeshAsset& mesh);

@@ -85,6 +85,11 @@ public:
     /// Draw calls of the last frame, and meshes drawn into its shadow map.
     [[nodiscard]] virtual int drawCalls() const { return 0; }
     [[nodiscard]] virtual int shadowCasters() const { return 0; }
+    /// A picture under content/ as a texture the UI can draw (0: none, or no GPU). Loaded once.
+    [[nodiscard]] virtual std::uint32_t uiTexture(const std::string& path) {
+        (void)path;
+        return 0;
+    }
 };
 
 }  // namespace pavouk

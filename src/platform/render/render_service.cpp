@@ -69,6 +69,10 @@ void RenderService::setFocusListener(std::function<void(bool)> listener) {
     if (window_) window_->setFocusListener(std::move(listener));
 }
 
+std::uint32_t RenderService::uiTexture(const std::string& path) {
+    return backend_ && !path.empty() ? backend_->uiTexture(path) : 0;
+}
+
 bool RenderService::quitRequested() const {
     return window_ && window_->quitRequested();
 }

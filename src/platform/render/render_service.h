@@ -95,6 +95,9 @@ public:
     void captureScreenshot(std::string path);
     /// Something drawn over every finished frame with the window's GL context current (the UI).
     void setOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
+    /// A picture under content/ as a texture for the overlay (0 headless or when it cannot load).
+    /// Call with the window's GL context current, as the UI's layout is.
+    [[nodiscard]] std::uint32_t uiTexture(const std::string& path);
     /// Draws lines in one colour for the next frame only (physics shapes, paths, ...); each pair is
     /// one segment in world space.
     void drawLines(const std::vector<std::pair<Vec3, Vec3>>& lines, const Vec4& color);

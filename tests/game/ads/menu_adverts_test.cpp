@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "ads/house_ads.h"
 #include "ads/poutac.h"
@@ -21,7 +22,7 @@ using namespace menu_test;
 
 struct AdvertMenu : MenuWorld {
     explicit AdvertMenu(bool window = false) : MenuWorld(5) {
-        for (const char* dir : {"meshes", "materials", "anims", "templates", "catalogue"})
+        for (const char* dir : {"meshes", "materials", "anims", "templates", "catalogue", "textures"})
             fs::copy(fs::path(PAVOUK_CONTENT_DIR) / dir, content() / dir, fs::copy_options::recursive);
         copyGameContent("links.json");
         copyGameContent("scenes/menu.json");
@@ -134,7 +135,26 @@ TEST(MenuAdvertsTest, ThePicturesOfTheAdverts) {
     m.findAny("CanvasAdverts/WatchVideo")->getComponent<VideoAdsPlay>()->reklamka();
     m.step(60 * 3);
     EXPECT_FALSE(m.house().canClose());
+    // The advert shows its picture, rendered from the game's models, not a flat panel.
+    SceneObject* shown = m.findAny("House advert/Frame/Picture");
+    ASSERT_NE(shown, nullptr);
+    const std::optional<UiRect> area = m.world->service<UiService>()->screenRect(*shown);
+    ASSERT_TRUE(area);
     const fs::path interstitial = m.picture("interstitial.png");
+    {
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels = stbi_load(interstitial.c_str(), &w, &h, &channels, 3);
+        ASSERT_NE(pixels, nullptr);
+        // Screen rectangles start at the bottom left; the PNG's rows at the top.
+        std::set<int> colours;
+        for (int y = static_cast<int>(area->min.y) + 4; y < static_cast<int>(area->max().y) - 4; y += 3)
+            for (int x = static_cast<int>(area->min.x) + 4; x < static_cast<int>(area->max().x) - 4; x += 3) {
+                const unsigned char* p = pixels + ((h - 1 - y) * w + x) * 3;
+                colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+            }
+        stbi_image_free(pixels);
+        EXPECT_GT(colours.size(), 500u) << "the advert's picture area is nearly one colour";
+    }
     m.step(60 * 13);
     ASSERT_FALSE(m.house().showing());
 

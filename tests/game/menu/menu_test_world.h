@@ -128,6 +128,8 @@ struct MenuWorld {
         if (window) {
             ui.setScreenSize({static_cast<float>(render->width()), static_cast<float>(render->height())});
             render->setOverlay([&ui] { ui.drawOverlay(); });
+            ui.setTextureResolver(
+                [r = render](const AssetRef& picture) { return r->uiTexture(picture.path); });
         }
         scenes = &w.addService(std::make_unique<SceneManager>(w, c, BuildList(build)));
         return true;
