@@ -156,6 +156,33 @@ TEST_F(NavCache, FileOfOtherInputUnderTheSameNameIsNotTrusted) {
     EXPECT_TRUE(capture.contains("built from other input"));
 }
 
+TEST_F(NavCache, NamedEntryIsReplacedWhenItsLevelChanges) {
+    NavBuildOptions options;
+    options.cacheEntry = "Hra 2";
+    NavLoadReport first, changed, again;
+    ASSERT_NE(loadOrBuildNavMesh(level, settings, dir.path(), log, options, &first), nullptr);
+    EXPECT_EQ(first.file.filename().string(), navCacheEntryFileName("Hra 2"));
+    EXPECT_TRUE(
+        std::regex_match(first.file.filename().string(), std::regex("navmesh-Hra_2-[0-9a-f]{8}\\.bin")));
+    EXPECT_NE(navCacheEntryFileName("Hra 2"), navCacheEntryFileName("Hra_2")) << "names differing in a space";
+
+    // The level is edited: its one file is rebuilt in place, with an info line, never a warning.
+    const NavGeometry edited = smallLevel(false);
+    const auto mesh = loadOrBuildNavMesh(edited, settings, dir.path(), log, options, &changed);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(changed.fromCache);
+    EXPECT_TRUE(changed.replacedStaleFile);
+    EXPECT_FALSE(changed.rebuiltDamagedFile);
+    EXPECT_EQ(changed.file, first.file);
+    EXPECT_EQ(capture.count(LogLevel::Info, "out of date"), 1u);
+    EXPECT_EQ(capture.count(LogLevel::Warning), 0u);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{first.file.filename().string()});
+
+    // The edited level's mesh is what the entry holds now.
+    ASSERT_NE(loadOrBuildNavMesh(edited, settings, dir.path(), log, options, &again), nullptr);
+    EXPECT_TRUE(again.fromCache);
+}
+
 TEST_F(NavCache, UnwritableCacheStillGivesAMesh) {
     // A file where the cache directory should be.
     const auto blocked = dir.path() / "blocked";

@@ -18,6 +18,9 @@ struct NavBuildOptions {
     int threads = 0;
     /// What is being built, for log lines (the scene's name).
     std::string label = "navmesh";
+    /// The cache's entry for this place (a scene's name): one file per entry, replaced when the
+    /// place's input changes. Empty: one file per input, named by its hash. Only the cache reads it.
+    std::string cacheEntry;
 };
 
 /// Builds the mesh. Returns nullptr, with a "NAV: " line in the log naming `options.label` and the

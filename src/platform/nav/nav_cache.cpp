@@ -121,9 +121,11 @@ bool readWholeFile(const std::filesystem::path& file, std::vector<unsigned char>
     return true;
 }
 
-// Parses and checks a whole file; on any failure `why` says what is wrong.
+// Parses and checks a whole file; on any failure `why` says what is wrong, and `stale` is set when the
+// file is sound but holds another input's mesh (or another format's).
 std::unique_ptr<NavMesh::Impl> parse(const std::vector<unsigned char>& bytes, std::uint64_t key,
-                                     std::string& why) {
+                                     std::string& why, bool& stale) {
+    stale = false;
     if (bytes.size() < sizeof(FileHeader) + sizeof(std::uint64_t)) {
         why = "it is too short (" + std::to_string(bytes.size()) + " bytes)";
         return nullptr;
@@ -141,14 +143,17 @@ std::unique_ptr<NavMesh::Impl> parse(const std::vector<unsigned char>& bytes, st
     }
     if (h.format != kNavCacheFormat) {
         why = "it has format " + std::to_string(h.format) + ", not " + std::to_string(kNavCacheFormat);
+        stale = true;
+        return nullptr;
+    }
+    // The checksum before the key: a flipped bit in the key is damage, not another level.
+    if (check.digest() != stored) {
+        why = "its checksum does not match (the file is damaged)";
         return nullptr;
     }
     if (h.key != key) {
-        why = "it was built from other input";
-        return nullptr;
-    }
-    if (check.digest() != stored) {
-        why = "its checksum does not match (the file is damaged)";
+        why = "it was built from other input (the level or the build settings changed)";
+        stale = true;
         return nullptr;
     }
     if (h.maxTiles <= 0 || h.maxPolys <= 0 || h.tileCount > static_cast<std::uint32_t>(h.maxTiles)) {
@@ -296,6 +301,21 @@ std::string navCacheFileName(std::uint64_t key) {
     return text;
 }
 
+std::string navCacheEntryFileName(std::string_view entry) {
+    std::string safe;
+    for (const char c : entry.substr(0, 64)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_';
+        safe += plain ? c : '_';
+    }
+    Hasher h;
+    h.bytes(entry.data(), entry.size());
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "-%08llx.bin",
+                  static_cast<unsigned long long>(h.digest() & 0xffffffffu));
+    return "navmesh-" + safe + tail;
+}
+
 std::unique_ptr<NavMesh> loadNavMeshCache(const std::filesystem::path& file, std::uint64_t key,
                                           const NavBuildSettings& settings, Log& log, NavCacheRead* result) {
     NavCacheRead dummy;
@@ -307,11 +327,16 @@ std::unique_ptr<NavMesh> loadNavMeshCache(const std::filesystem::path& file, std
     }
     std::vector<unsigned char> bytes;
     std::string why;
+    bool stale = false;
     std::unique_ptr<NavMesh::Impl> impl;
-    if (readWholeFile(file, bytes, why)) impl = parse(bytes, key, why);
+    if (readWholeFile(file, bytes, why)) impl = parse(bytes, key, why, stale);
     if (!impl) {
-        r = NavCacheRead::Corrupt;
-        log.warning("NAV: cache file ", file.string(), " is unusable: ", why, "; rebuilding it");
+        r = stale ? NavCacheRead::Stale : NavCacheRead::Corrupt;
+        // A changed level is expected (an info line); a damaged file is not.
+        if (stale)
+            log.info("NAV: cache file ", file.string(), " is out of date: ", why, "; rebuilding it");
+        else
+            log.warning("NAV: cache file ", file.string(), " is unusable: ", why, "; rebuilding it");
         return nullptr;
     }
     impl->settings = settings;
@@ -380,13 +405,15 @@ std::unique_ptr<NavMesh> loadOrBuildNavMesh(const NavGeometry& geometry, const N
 
     const std::uint64_t key = navCacheKey(geometry, settings);
     if (!cacheDirectory.empty()) {
-        rep.file = cacheDirectory / navCacheFileName(key);
+        rep.file = cacheDirectory / (options.cacheEntry.empty() ? navCacheFileName(key)
+                                                                : navCacheEntryFileName(options.cacheEntry));
         NavCacheRead read = NavCacheRead::Missing;
         if (auto mesh = loadNavMeshCache(rep.file, key, settings, log, &read)) {
             rep.fromCache = true;
             return finish(std::move(mesh));
         }
         rep.rebuiltDamagedFile = read == NavCacheRead::Corrupt;
+        rep.replacedStaleFile = read == NavCacheRead::Stale;
     }
     std::unique_ptr<NavMesh> mesh = buildNavMesh(geometry, settings, log, options);
     if (mesh) {

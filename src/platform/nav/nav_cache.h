@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "nav/nav_build.h"
 #include "nav/nav_geometry.h"
@@ -25,11 +26,15 @@ inline constexpr std::uint32_t kNavCacheFormat = 1;
 [[nodiscard]] std::uint64_t navCacheKey(const NavGeometry& geometry, const NavBuildSettings& settings);
 /// The file name of a key inside the cache directory: "navmesh-<16 hex digits>.bin".
 [[nodiscard]] std::string navCacheFileName(std::uint64_t key);
+/// The file name of a named entry (a scene): "navmesh-<name, letters and digits kept>-<8 hex>.bin",
+/// the hex digits a hash of the whole name, so names that differ only in other characters differ.
+[[nodiscard]] std::string navCacheEntryFileName(std::string_view entry);
 
 enum class NavCacheRead {
     Loaded,
     Missing,  ///< no such file
-    Corrupt,  ///< unreadable, damaged or for another input; logged
+    Corrupt,  ///< unreadable or damaged; logged as a warning
+    Stale,    ///< sound, but built from other input or in another format (the level changed); logged
 };
 
 /// Reads a cached mesh for `key`; nullptr unless the result is Loaded. A damaged file is logged with
@@ -44,8 +49,9 @@ bool saveNavMeshCache(const NavMesh& mesh, const std::filesystem::path& file, Lo
 struct NavLoadReport {
     bool fromCache = false;
     bool rebuiltDamagedFile = false;
-    double milliseconds = 0;     ///< hashing plus reading or building
-    std::filesystem::path file;  ///< the cache file (empty without a cache directory)
+    bool replacedStaleFile = false;  ///< the entry held another input's mesh (the level changed)
+    double milliseconds = 0;         ///< hashing plus reading or building
+    std::filesystem::path file;      ///< the cache file (empty without a cache directory)
 };
 
 /// The mesh of `geometry`: from `cacheDirectory` when a good file is there, else built and saved

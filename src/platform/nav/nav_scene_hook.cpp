@@ -129,6 +129,8 @@ std::unique_ptr<ScenePreparation> NavSceneHook::prepare(const SceneData& scene, 
     NavBuildOptions options;
     options.threads = buildThreads_;
     options.label = scene.name.empty() ? scene.file : scene.name;
+    // One cache file per scene: a level edited again and again replaces its entry, not adds to it.
+    options.cacheEntry = options.label;
     NavLoadReport report;
     std::unique_ptr<NavMesh> mesh =
         loadOrBuildNavMesh(geometry, settings_, cacheDirectory_, log, options, &report);
