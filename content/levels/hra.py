@@ -127,5 +127,7 @@ def build():
     objects += ladders() + targets() + loose_props()
     objects.append(k.nature(TREES, BOULDERS, ROCKS, BUSHES))
     objects += k.spawn_places(SPIDER_SPAWNS, BOX_SPAWNS, PATROL_ROUTES)
+    objects.append(k.group("Scenery", [k.warning_sign("Warning sign", START[0] + 4, START[2] + 8), k.spinner("Weather vane", (BUNKER[0] + 3.5, BUNKER[1], BUNKER[2] + 2.5))]))
+    objects.append(k.ambience(["village_day", "village_day_2"]))
     objects.append(k.player(START, len(SPIDER_SPAWNS)))
     return k.scene(NAME, objects)

@@ -52,5 +52,7 @@ def build():
     bushes = [(x, z) for x, z, _ in k.scatter(4, 24, ["bush"], keep, rects, spacing=4)]
     objects.append(k.nature(trees, [(-34, -34), (36, -36), (-12, 38)], [(-4, -12), (8, 12), (26, 8)], bushes))
     objects += k.spawn_places(SPIDER_SPAWNS, BOX_SPAWNS, PATROL_ROUTES)
+    objects.append(k.group("Scenery", [k.warning_sign("Warning sign", START[0] - 4, START[2] + 7), k.spinner("Weather vane", (TOWER[0] + 3, TOWER[1], TOWER[2] + 3))]))
+    objects.append(k.ambience(["forest", "forest_2"]))
     objects.append(k.player(START, len(SPIDER_SPAWNS)))
     return k.scene(NAME, objects)

@@ -61,5 +61,7 @@ def build():
     trees = k.scatter(12, 6, ["pine", "round"], keep, rects, inner=36, spacing=8)
     objects.append(k.nature(trees, heaps, stones, scrub))
     objects += k.spawn_places(SPIDER_SPAWNS, BOX_SPAWNS, PATROL_ROUTES)
+    objects.append(k.group("Scenery", [k.warning_sign("Warning sign", START[0] + 4, START[2] + 7), k.spinner("Beacon", (STACK[0] + 3, STACK[1], STACK[2] + 3), "beacon"), k.spinner("Beacon north", (NORTH[0] + 12, NORTH[1], NORTH[2] + 3.5), "beacon")]))
+    objects.append(k.ambience(["quarry", "quarry_2"]))
     objects.append(k.player(START, len(SPIDER_SPAWNS)))
     return k.scene(NAME, objects)

@@ -56,5 +56,7 @@ def build():
     objects.append(k.nature(orchard + hedge, [(42, 44), (-44, 44)], [(-6, 4), (28, -6)],
                             [(x, -46) for x in range(-42, 46, 6)] + [(-2, 24), (26, -36)]))
     objects += k.spawn_places(SPIDER_SPAWNS, BOX_SPAWNS, PATROL_ROUTES)
+    objects.append(k.group("Scenery", [k.warning_sign("Warning sign", START[0] + 4, START[2] + 8), k.spinner("Weather vane", (HAYSTACK[0] + 4, HAYSTACK[1], HAYSTACK[2] + 3)), k.spinner("Tower vane", (TOWER[0] + 3, TOWER[1], TOWER[2] + 3))]))
+    objects.append(k.ambience(["farm", "farm_2"]))
     objects.append(k.player(START, len(SPIDER_SPAWNS)))
     return k.scene(NAME, objects)

@@ -67,5 +67,7 @@ def build():
     scrub = [(x, z) for x, z, _ in k.scatter(24, 10, ["bush"], keep, rects, spacing=5)]
     objects.append(k.nature(dead, rubble, stones, scrub))
     objects += k.spawn_places(SPIDER_SPAWNS, BOX_SPAWNS, PATROL_ROUTES)
+    objects.append(k.group("Scenery", [k.warning_sign("Warning sign", START[0] - 4, START[2] + 7), k.spinner("Weather vane", (TOWER[0] + 3, TOWER[1], TOWER[2] + 3))]))
+    objects.append(k.ambience(["ruins_dusk", "ruins_dusk_2"]))
     objects.append(k.player(START, len(SPIDER_SPAWNS)))
     return k.scene(NAME, objects)

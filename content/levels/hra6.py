@@ -67,5 +67,7 @@ def build():
     bushes = [(x, z) for x, z, _ in k.scatter(32, 14, ["bush"], keep, rects, spacing=5)]
     objects.append(k.nature(trees, [], [], bushes))
     objects += k.spawn_places(SPIDER_SPAWNS, BOX_SPAWNS, PATROL_ROUTES)
+    objects.append(k.group("Scenery", [k.warning_sign("Warning sign", START[0] + 4, START[2] + 8), k.spinner("Beacon", (DECK[0] + 6, DECK[1], DECK[2] + 5), "beacon")]))
+    objects.append(k.ambience(["night_town", "night_town_2"]))
     objects.append(k.player(START, len(SPIDER_SPAWNS)))
     return k.scene(NAME, objects)

@@ -315,6 +315,29 @@ def patch(name, x, z, w, d, material, color=None, yaw=0, y=0.02, tag=None):
                  shadows=False)
 
 
+# ---------------------------------------------------------------- signs, spinners and sound
+def warning_sign(name, x, z, y=0):
+    """A spider warning sign that turns to face the player (RotateAround: every frame up close, every
+    120th frame beyond 50 m)."""
+    return obj(name, [x, y, z], components=[mesh("meshes/props/warning_sign.json"), {"type": "RotateAround"}])
+
+
+def spinner(name, position, kind="weather_vane"):
+    """Something that turns steadily about its post (Rotate: 100 degrees a second): a weather vane, a
+    beacon."""
+    parts = [mesh(f"meshes/props/{kind}.json", material="materials/lamp_glow.json" if kind == "beacon" else None,
+                  shadows=kind != "beacon"), {"type": "Rotate"}]
+    return obj(name, position, components=parts)
+
+
+def ambience(moods):
+    """The level's ambient bed: one of `moods` (content/sounds/ambient/<mood>.json) picked at random at
+    start (RandomSound), looped quietly and heard the same everywhere."""
+    return obj("Ambience", components=[
+        {"type": "AudioSource", "volume": 0.35, "loop": True, "playOnAwake": False, "spatialBlend": 0},
+        {"type": "RandomSound", "zvuky": [f"sounds/ambient/{m}.json" for m in moods]}])
+
+
 # ---------------------------------------------------------------- the level's places
 def spawn_places(spiders, boxes, routes):
     """SpiderSpawns ((x, z) on the ground, or (x, y, z)), BoxSpawns ((x, y, z), one unit below the surface

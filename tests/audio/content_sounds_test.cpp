@@ -46,5 +46,31 @@ TEST(ContentSounds, EveryActionOfTheGameHasItsSound) {
             << name;
 }
 
+TEST(ContentSounds, AmbientBedsLoopWithoutClicksAndNeverFallSilent) {
+    AudioWorld w(AudioDeviceMode::Silent);
+    int beds = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(PAVOUK_CONTENT_DIR) /
+                                                             "sounds" / "ambient")) {
+        const std::string path = "sounds/ambient/" + e.path().filename().string();
+        SCOPED_TRACE(path);
+        const auto clip = w.audio.library().load(path);
+        ASSERT_NE(clip, nullptr);
+        ++beds;
+        EXPECT_GE(clip->length(), 20.0f) << "long enough that the loop is not heard";
+        EXPECT_LT(std::fabs(clip->samples.front()), 0.02f);
+        EXPECT_LT(std::fabs(clip->samples.back()), 0.02f);
+        // Every second of the bed (its fades aside) carries the floor of wind or hum.
+        const std::size_t second = clip->samples.size() / static_cast<std::size_t>(clip->length());
+        for (std::size_t from = second; from + 2 * second < clip->samples.size(); from += second) {
+            double sum = 0;
+            for (std::size_t i = from; i < from + second; ++i) sum += clip->samples[i] * clip->samples[i];
+            EXPECT_GT(std::sqrt(sum / static_cast<double>(second)), 0.01)
+                << "silent at " << from / second << " s";
+        }
+    }
+    EXPECT_GE(beds, 12) << "two moods for each of the six places";
+    EXPECT_EQ(w.captured.lines().size(), 0u) << w.captured.lines()[0].text;
+}
+
 }  // namespace
 }  // namespace pavouk::testing

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_source.h"
 #include "core/world.h"
 #include "level_run.h"
 #include "menu/level_table.h"
@@ -26,7 +27,9 @@
 #include "player/level_scenes.h"
 #include "player/level_waves.h"
 #include "player/playercontroller.h"
+#include "render/camera.h"
 #include "scene/scene_manager.h"
+#include "utilities/small_behaviours.h"
 
 extern char** environ;
 
@@ -117,6 +120,43 @@ TEST_P(LevelScene, EverySpawnAndBoxPlaceIsOnTheMeshAndReachableFromTheStart) {
     }));
     for (std::size_t i = 0; i < places.size(); ++i)
         EXPECT_EQ(agents[i]->pathStatus(), NavPathStatus::Complete) << places[i].name << " is cut off";
+}
+
+TEST_P(LevelScene, ItsAmbiencePlaysItsSignFacesThePlayerAndItsSpinnerTurns) {
+    World& world = engine->world();
+    SceneObject* ambience = world.find("Ambience");
+    SceneObject* sign = world.find("Scenery/Warning sign");
+    ASSERT_TRUE(ambience && sign);
+    SceneObject* spinner = nullptr;
+    for (SceneObject* o : world.find("Scenery")->children())
+        if (o->getComponent<Rotate>()) spinner = o;
+    ASSERT_NE(spinner, nullptr) << "a weather vane or a beacon";
+    const float yawBefore = spinner->transform().eulerAngles().y;
+    runFrames(30);
+
+    // One of the place's beds, looping.
+    auto* source = ambience->getComponent<AudioSource>();
+    const auto& beds = ambience->getComponent<RandomSound>()->zvuky;
+    ASSERT_GE(beds.size(), 2u);
+    EXPECT_NE(std::find(beds.begin(), beds.end(), source->clip), beds.end());
+    EXPECT_TRUE(source->loop);
+    EXPECT_TRUE(source->isPlaying());
+
+    // The sign's board turns to the player's camera about the vertical axis only.
+    const Camera* camera = Camera::main(world);
+    ASSERT_NE(camera, nullptr);
+    Vec3 toCamera = camera->transform().position() - sign->transform().position();
+    toCamera.y = 0;
+    const Vec3 facing = sign->transform().forward();
+    EXPECT_GT(glm::dot(glm::normalize(toCamera), glm::normalize(Vec3(facing.x, 0, facing.z))), 0.99f);
+    EXPECT_NEAR(facing.y, 0, 1e-3f);
+
+    // A hundred degrees a second: half a second turns it by about fifty.
+    float turned = spinner->transform().eulerAngles().y - yawBefore;
+    turned = std::fmod(turned + 720.0f, 360.0f);
+    EXPECT_NEAR(turned, 50, 6);
+    for (const LogLine& l : captured.lines())
+        EXPECT_EQ(l.text.find("sounds/ambient"), std::string::npos) << "a bed failed to load: " << l.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScene, ::testing::ValuesIn(kScenes), sceneName);

@@ -10,6 +10,7 @@
 #include "app/app_services.h"
 #include "input/input_service.h"
 #include "input/scripted_input.h"
+#include "render/render_service.h"
 #include "scratch_dir.h"
 
 namespace pavouk {
@@ -153,6 +154,48 @@ TEST(ScreenshotsTest, PressesNumberNewFilesAndNeverOverwriteEarlierRuns) {
     for (int n : {1, 2, 4})
         EXPECT_EQ(testing::readText(pictures / "pavouk" / ("screen" + std::to_string(n) + ".png")),
                   "earlier run");
+}
+
+TEST(ScreenshotsPicture, ThreePressesInAWindowWriteThreeNewPictures) {
+    // The key in a real window: each press becomes a PNG of the drawn frame, numbered after the
+    // pictures already there, which stay as they were.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    testing::TempDir dir("pavouk-shots-window");
+    const std::filesystem::path folder = dir / "Pictures" / "pavouk";
+    std::filesystem::create_directories(folder);
+    setenv("XDG_PICTURES_DIR", (dir / "Pictures").c_str(), 1);
+    std::ofstream(folder / "screen1.png") << "earlier run";
+
+    Log log;
+    World world(log);
+    world.addService(std::make_unique<AppServices>(log, dir / "data", "true"));
+    RenderOptions options;
+    options.window.width = 320;
+    options.window.height = 200;
+    options.window.vsync = false;
+    std::unique_ptr<RenderService> render = RenderService::create(world, options);
+    if (!render) {
+        unsetenv("XDG_PICTURES_DIR");
+        GTEST_SKIP() << "no OpenGL window can be made here";
+    }
+    world.addService(std::move(render));
+    auto& input = world.addService(std::make_unique<InputService>(log));
+    auto& script = static_cast<ScriptedInput&>(input.addSource(std::make_unique<ScriptedInput>()));
+    world.createObject("Camera").addComponent<Camera>();
+    world.createObject("Camera man").addComponent<screenshots>();
+    script.at(2).tapKey("f").at(6).tapKey("f12").at(10).tapKey("f");
+    for (int i = 0; i < 16; ++i) world.step(kDt);
+    unsetenv("XDG_PICTURES_DIR");
+
+    EXPECT_EQ(testing::readText(folder / "screen1.png"), "earlier run");
+    for (int n : {2, 3, 4}) {
+        const std::filesystem::path file = folder / ("screen" + std::to_string(n) + ".png");
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        const std::string bytes = testing::readText(file);
+        ASSERT_GT(bytes.size(), 8u);
+        EXPECT_EQ(bytes.substr(1, 3), "PNG") << file << " is not a PNG";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "screen5.png"));
 }
 
 }  // namespace
