@@ -114,7 +114,9 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     world.addService(std::make_unique<NavigationService>(world));
     MeshLibrary* meshes = world.service<MeshLibrary>();
     auto& navHook = world.addService(std::make_unique<NavHookHolder>());
-    navHook.hook = std::make_unique<NavSceneHook>(NavBuildSettings{}, config.dataDir / "navmesh-cache",
+    navHook.hook = std::make_unique<NavSceneHook>(NavBuildSettings{},
+                                                  config.cacheDir.empty() ? std::filesystem::path()
+                                                                          : navMeshCacheDir(config.cacheDir),
                                                   [meshes](std::string_view path) -> std::optional<MeshData> {
                                                       auto asset = meshes->load(path);
                                                       if (!asset || asset->fallback) return std::nullopt;

@@ -25,8 +25,9 @@ struct EngineConfig {
     bool vsync = true;
     bool debugDraw = false;
     std::uint64_t seed = 0;
-    std::filesystem::path dataDir;                     ///< where the stored settings live
-    std::filesystem::path contentDir;                  ///< the game's content
+    std::filesystem::path dataDir;     ///< where the stored settings live
+    std::filesystem::path cacheDir;    ///< rebuildable files (defaultCacheDir()); empty: none kept
+    std::filesystem::path contentDir;  ///< the game's content
     std::optional<std::filesystem::path> inputScript;  ///< scripted input, read from a file
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "ai/core/ai_trace.h"
 #include "ai/enemy/ai_debug_draw.h"
 #include "core/log.h"
+#include "core/log_file.h"
 #include "debug_draw.h"
 #include "engine.h"
 #include "store/paths.h"
@@ -38,31 +40,37 @@ fs::path findContent(const Options& options) {
     return PAVOUK_CONTENT_DIR;
 }
 
-/// Log lines go to stderr and to a file; the previous run's file is kept as .old.
+/// Log lines go to stderr and to a file: --log FILE, else a new file per run in the state directory,
+/// beside the last few runs' files.
 class LogFiles {
 public:
     LogFiles(Log& log, const Options& options) : log_(log) {
-        log_.addSink([](LogLevel level, std::string_view text) {
-            std::cerr << logLevelName(level) << ": " << text << "\n";
+        log_.setMinimumLevel(options.logLevel);
+        stderrSink_ = log_.addSink([](LogLevel level, std::string_view text) {
+            std::cerr << formatLogLine(std::chrono::system_clock::now(), level, text) << "\n";
         });
-        fs::path file = options.logFile ? fs::path(*options.logFile) : defaultStateDir() / "pavouk.log";
-        std::error_code ec;
-        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-        if (!options.logFile && fs::exists(file, ec)) fs::rename(file, fs::path(file).concat(".old"), ec);
-        out_.open(file, std::ios::out | std::ios::trunc);
-        if (!out_) {
-            log_.warning("APP: cannot write the log file ", file.string(), "; logging to stderr only");
+        if (options.logFile) {
+            file_.emplace(log_, fs::path(*options.logFile));
             return;
         }
-        log_.addSink([this](LogLevel level, std::string_view text) {
-            out_ << logLevelName(level) << ": " << text << "\n";
-            out_.flush();
-        });
+        const fs::path dir = defaultStateDir();
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        // Pruned before this run's file exists, so the newest older runs are what is kept beside it.
+        pruneRunLogs(dir, kKeptRunLogs - 1);
+        file_.emplace(log_, newRunLogFile(dir, std::chrono::system_clock::now()));
     }
+    ~LogFiles() {
+        file_.reset();
+        log_.removeSink(stderrSink_);
+    }
+    LogFiles(const LogFiles&) = delete;
+    LogFiles& operator=(const LogFiles&) = delete;
 
 private:
     Log& log_;
-    std::ofstream out_;
+    int stderrSink_ = 0;
+    std::optional<LogFile> file_;
 };
 
 void printSettings(const Settings& settings) {
@@ -79,6 +87,8 @@ std::string unusablePaths(const Options& options) {
     std::error_code ec;
     if (options.dataDir && fs::exists(*options.dataDir, ec) && !fs::is_directory(*options.dataDir, ec))
         return "--data-dir " + *options.dataDir + " is a file, not a folder";
+    if (options.cacheDir && fs::exists(*options.cacheDir, ec) && !fs::is_directory(*options.cacheDir, ec))
+        return "--cache-dir " + *options.cacheDir + " is a file, not a folder";
     if (options.screenshot) {
         const fs::path shot(*options.screenshot);
         if (fs::is_directory(shot, ec)) return "--screenshot " + shot.string() + " is a folder, not a file";
@@ -110,6 +120,7 @@ int runGame(const Options& options) {
     config.debugDraw = options.debugDraw;
     config.seed = options.seed;
     config.dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataDir();
+    config.cacheDir = options.cacheDir ? fs::path(*options.cacheDir) : defaultCacheDir();
     config.contentDir = findContent(options);
     if (options.inputScript) config.inputScript = fs::path(*options.inputScript);
 

@@ -52,6 +52,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return true;
         };
         std::string v;
+        // Only what the documentation table lists is accepted, so --help never misses an option.
+        if (!isKnownOption(a)) {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return std::nullopt;
+        }
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -113,8 +118,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
-        } else if (a == "--data-dir" || a == "--content" || a == "--log" || a == "--screenshot" ||
-                   a == "--input-script") {
+        } else if (a == "--log-level") {
+            if (!value(v)) return std::nullopt;
+            const std::optional<LogLevel> level = parseLogLevel(v);
+            if (!level) {
+                error = "--log-level wants debug, info, warning or error, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.logLevel = *level;
+        } else if (a == "--data-dir" || a == "--cache-dir" || a == "--content" || a == "--log" ||
+                   a == "--screenshot" || a == "--input-script") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
                 error = a + " needs a path";
@@ -122,6 +135,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             if (a == "--data-dir")
                 o.dataDir = v;
+            else if (a == "--cache-dir")
+                o.cacheDir = v;
             else if (a == "--content")
                 o.contentDir = v;
             else if (a == "--log")
@@ -153,39 +168,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
     }
     return o;
-}
-
-std::string usageText() {
-    return R"(Usage: pavouk [options]
-
-A first-person shooter: walk the level, climb ladders, blow up houses and cars, kill the spiders.
-
-Options:
-  --help                 show this text and exit
-  --version              show the version and exit
-  --headless             run without a window or sound device
-  --scene NAME           start in the scene NAME instead of the loading screen
-  --frames N             run N frames, then quit
-  --fixed-dt SECONDS     frame time of a headless run (default 1/60)
-  --seed N               seed of the random generator (default 0)
-  --data-dir DIR         where the stored settings live (default $XDG_DATA_HOME/pavouk)
-  --content DIR          where the game's content lives
-  --set KEY=VALUE        store a value before start (--set level=3, --set xp=2500.5)
-  --print-settings       print every stored key as key<TAB>int|float<TAB>value and exit
-  --log FILE             write the log to FILE too (default $XDG_STATE_HOME/pavouk/pavouk.log)
-  --fail-on-error        exit with status 1 when an error was logged
-  --fullscreen           run full screen
-  --windowed             run in a window (default)
-  --size WxH             window size (default 1280x720)
-  --screenshot FILE      save the last frame as a PNG
-  --input-script FILE    drive the input from a script
-  --debug-draw           draw colliders, triggers, the navigation mesh and agent paths, and each
-                         enemy's state, sight cone and destination
-  --ai-trace NAME        log every state change and firing trigger of the enemies whose object
-                         name contains NAME ("" for every enemy)
-
-Exit status: 0 on success, 1 on a fatal error (or a logged error with --fail-on-error), 2 on a bad option.
-)";
 }
 
 }  // namespace pavouk

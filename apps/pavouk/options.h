@@ -1,10 +1,13 @@
 #pragma once
-// The executable's command line.
+// The executable's command line. Its documentation is the table in options_help.cpp.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/log.h"
+#include "options_help.h"
 
 namespace pavouk {
 
@@ -28,7 +31,9 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> contentDir;
     std::vector<SettingAssignment> settings;
+    std::optional<std::string> cacheDir;
     std::optional<std::string> logFile;
+    LogLevel logLevel = LogLevel::Info;  ///< the least important lines written to stderr and the log file
     bool failOnError = false;
     bool printSettings = false;
     // window
@@ -45,8 +50,5 @@ struct Options {
 
 /// Parses argv. On a bad option or value returns nothing and sets `error` to a one-line message.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
-
-/// The --help text.
-std::string usageText();
 
 }  // namespace pavouk

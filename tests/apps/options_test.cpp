@@ -48,6 +48,46 @@ TEST(OptionsTest, AiTraceTakesANameFilter) {
     }
 }
 
+TEST(OptionsTest, LogLevelNamesTheLeastImportantLines) {
+    std::string error;
+    EXPECT_EQ(parse({}, error)->logLevel, LogLevel::Info);
+    const std::pair<const char*, LogLevel> cases[] = {{"debug", LogLevel::Debug},
+                                                      {"info", LogLevel::Info},
+                                                      {"warning", LogLevel::Warning},
+                                                      {"error", LogLevel::Error}};
+    for (const auto& [name, level] : cases) {
+        auto o = parse({"--log-level", name}, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->logLevel, level) << name;
+    }
+}
+
+// The documentation table is what the parser accepts: every option in it is understood, and every
+// name the parser understands is in it (an undocumented option is refused as unknown).
+TEST(OptionsTest, EveryDocumentedOptionIsParsed) {
+    for (const OptionHelp& option : optionHelp()) {
+        std::string names(option.names);
+        for (std::size_t at = 0; at != std::string::npos;) {
+            const std::size_t comma = names.find(", ", at);
+            const std::string name = names.substr(at, comma == std::string::npos ? comma : comma - at);
+            at = comma == std::string::npos ? comma : comma + 2;
+            std::vector<std::string> args{name};
+            if (!option.value.empty()) args.push_back("1");
+            std::string error;
+            parse(args, error);
+            EXPECT_EQ(error.find("unknown option"), std::string::npos) << name << ": " << error;
+            EXPECT_TRUE(isKnownOption(name)) << name;
+            const std::string help = usageText();
+            const bool listed = help.find(" " + name + " ") != std::string::npos ||
+                                help.find(" " + name + ",") != std::string::npos;
+            EXPECT_TRUE(listed) << name << " missing from --help";
+            EXPECT_NE(optionsMarkdown().find("`" + name), std::string::npos) << name;
+        }
+    }
+    EXPECT_FALSE(isKnownOption("--")) << "a lone dash pair is no option";
+    EXPECT_FALSE(isKnownOption("--scen"));
+}
+
 TEST(OptionsTest, BadOptionsGetOneLine) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
@@ -66,6 +106,9 @@ TEST(OptionsTest, BadOptionsGetOneLine) {
         {{"--scene", ""}, "--scene needs a scene name"},
         {{"--ai-trace"}, "--ai-trace needs a value"},
         {{"--ai-trace", "--headless"}, "--ai-trace wants part of an enemy's object name"},
+        {{"--log-level", "verbose"}, "--log-level wants debug, info, warning or error, got \"verbose\""},
+        {{"--log-level", "INFO"}, "--log-level wants debug, info, warning or error"},
+        {{"--log-level"}, "--log-level needs a value"},
         {{"--frames", "99999999999999999999"}, "--frames 99999999999999999999 is too large"},
         {{"--screenshot", "shot.png"}, "--screenshot needs --frames N"},
     };

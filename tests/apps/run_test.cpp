@@ -1,9 +1,6 @@
 // Runs the real executable headless, as a player's machine or CI would.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,58 +8,34 @@
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
+#include "run_program.h"
 
 namespace pavouk {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessResult {
-    int status = -1;
-    std::string out, err;
-};
+using testing::ProcessResult;
 
 std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testing::readText(p);
 }
 
 struct RunTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("pavouk-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testing::TempDir scratch{"pavouk-run"};
+    const fs::path& dir = scratch.path();
 
-    ProcessResult run(std::vector<std::string> args) {
+    ProcessResult run(std::vector<std::string> args, const testing::RunOptions& options = {}) {
         args.insert(args.begin(), PAVOUK_EXE);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid;
-        ProcessResult r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return r;
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = slurp(out);
-        r.err = slurp(err);
-        return r;
+        return testing::runProgram(std::move(args), options);
     }
     std::vector<std::string> headless(std::vector<std::string> extra) {
-        std::vector<std::string> a{"--headless", "--data-dir", (dir / "data").string(), "--log",
+        std::vector<std::string> a{"--headless",
+                                   "--data-dir",
+                                   (dir / "data").string(),
+                                   "--cache-dir",
+                                   (dir / "cache").string(),
+                                   "--log",
                                    (dir / "log").string()};
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
@@ -111,9 +84,53 @@ TEST_F(RunTest, LevelsRunCleanWithTheirSpiders) {
         // Starting in the level skips the menu's first run, whose look settings it then reports.
         std::istringstream lines(log);
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("warning:", 0) == 0 && line.find("look slider") == std::string::npos)
+            if (line.find(" warning: ") != std::string::npos && line.find("look slider") == std::string::npos)
                 ADD_FAILURE() << "level " << level << ": " << line;
     }
+    // The level's navigation mesh is cached among the rebuildable files, not beside the player's data.
+    std::error_code ec;
+    EXPECT_FALSE(fs::is_empty(dir / "cache" / "navmesh", ec));
+    EXPECT_FALSE(ec) << ec.message();
+    for (const auto& e : fs::recursive_directory_iterator(dir / "data"))
+        EXPECT_EQ(e.path().filename().string().find("navmesh"), std::string::npos) << e.path();
+}
+
+TEST_F(RunTest, LogsGoToTheStateDirectoryAtTheChosenLevel) {
+    // Without --log each run writes its own timestamped file in $XDG_STATE_HOME/pavouk, the last five
+    // kept; --log-level drops the less important lines from it and from stderr alike.
+    testing::RunOptions env;
+    env.env = {{"XDG_STATE_HOME", (dir / "state").string()}};
+    std::vector<std::string> args{
+        "--headless", "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string(),
+        "--frames",   "2",          "--fail-on-error"};
+    for (int i = 0; i < 6; ++i) {
+        ProcessResult r = run(args, env);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    std::vector<fs::path> logs;
+    for (const auto& e : fs::directory_iterator(dir / "state" / "pavouk")) logs.push_back(e.path());
+    std::sort(logs.begin(), logs.end());
+    ASSERT_EQ(logs.size(), 5u);
+    const std::string last = slurp(logs.back());
+    std::istringstream lines(last);
+    std::string first;
+    std::getline(lines, first);
+    // "2026-12-25T18:04:05.123Z info: ..."
+    ASSERT_GE(first.size(), 31u) << first;
+    EXPECT_EQ(first[4], '-');
+    EXPECT_EQ(first[10], 'T');
+    EXPECT_EQ(first.substr(23, 7), "Z info:") << first;
+
+    args.insert(args.end(), {"--log-level", "warning"});
+    ProcessResult quiet = run(args, env);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find(" info: "), std::string::npos) << quiet.err;
+    logs.clear();
+    for (const auto& e : fs::directory_iterator(dir / "state" / "pavouk")) logs.push_back(e.path());
+    std::sort(logs.begin(), logs.end());
+    EXPECT_EQ(logs.size(), 5u);
+    EXPECT_EQ(slurp(logs.back()).find(" info: "), std::string::npos) << slurp(logs.back());
+    EXPECT_NE(last.find(" info: "), std::string::npos) << "the default level keeps information lines";
 }
 
 TEST_F(RunTest, DamagedStoreIsMovedAsideAndReported) {
@@ -143,6 +160,9 @@ TEST_F(RunTest, ARunThatCannotDoWhatItWasAskedExitsWithOneLine) {
         std::string message;
     } cases[] = {
         {{"--data-dir", (dir / "a-file").string()}, 1, "is a file, not a folder"},
+        {{"--cache-dir", (dir / "a-file").string()},
+         1,
+         "--cache-dir " + (dir / "a-file").string() + " is a file"},
         {{"--screenshot", dir.string(), "--frames", "1"}, 1, "is a folder, not a file"},
         {{"--screenshot", (dir / "none" / "s.png").string(), "--frames", "1"}, 1, "does not exist"},
         {{"--screenshot", (dir / "locked" / "s.png").string(), "--frames", "1"}, 1, "cannot be written"},

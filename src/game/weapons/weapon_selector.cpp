@@ -153,7 +153,7 @@ void weaponselector::update() {
         switchTo(currentWeapon + 1 > numWeapons ? 0 : currentWeapon + 1);
     } else if (zpet && free && !hideweapons) {
         zpet = false;
-        world().log().info("Added");
+        world().log().debug("Added");
         switchTo(currentWeapon - 1 < 0 ? numWeapons : currentWeapon - 1);
     }
 

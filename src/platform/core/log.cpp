@@ -6,6 +6,8 @@ namespace pavouk {
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug:
+            return "debug";
         case LogLevel::Info:
             return "info";
         case LogLevel::Warning:
@@ -14,6 +16,20 @@ std::string_view logLevelName(LogLevel level) {
             return "error";
     }
     return "?";
+}
+
+std::optional<LogLevel> parseLogLevel(std::string_view name) {
+    for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+        if (logLevelName(level) == name) return level;
+    return std::nullopt;
+}
+
+void Log::setMinimumLevel(LogLevel level) {
+    minimum_.store(level, std::memory_order_relaxed);
+}
+
+bool Log::enabled(LogLevel level) const {
+    return level >= minimum_.load(std::memory_order_relaxed);
 }
 
 int Log::addSink(Sink sink) {
@@ -28,6 +44,7 @@ void Log::removeSink(int id) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+    if (!enabled(level)) return;
     std::lock_guard lock(mutex_);
     if (level == LogLevel::Error) ++errors_;
     for (auto& [id, sink] : sinks_) sink(level, text);

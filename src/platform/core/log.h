@@ -1,10 +1,12 @@
 #pragma once
-// The debug log: plain text lines at three levels, fanned out to sinks.
+// The debug log: plain text lines at four levels, fanned out to sinks.
 // Thread-safe, because background scene loading may log from its worker.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +15,13 @@
 
 namespace pavouk {
 
-enum class LogLevel { Info, Warning, Error };
+/// Ordered from the least to the most important.
+enum class LogLevel { Debug, Info, Warning, Error };
 
-/// Lower-case name of a level ("info", "warning", "error").
+/// Lower-case name of a level ("debug", "info", "warning", "error").
 std::string_view logLevelName(LogLevel level);
+/// The level of a lower-case name; nothing for anything else.
+std::optional<LogLevel> parseLogLevel(std::string_view name);
 
 /// One logged line, as a capturing sink keeps it.
 struct LogLine {
@@ -33,7 +38,16 @@ public:
     int addSink(Sink sink);
     void removeSink(int id);
 
+    /// Lines below `level` are dropped before any sink sees them (default: none are dropped).
+    void setMinimumLevel(LogLevel level);
+    /// Whether a line of `level` would be written; lets a caller skip building an expensive line.
+    [[nodiscard]] bool enabled(LogLevel level) const;
+
     void write(LogLevel level, std::string_view text);
+    template <class... Parts>
+    void debug(const Parts&... parts) {
+        if (enabled(LogLevel::Debug)) write(LogLevel::Debug, cat(parts...));
+    }
     template <class... Parts>
     void info(const Parts&... parts) {
         write(LogLevel::Info, cat(parts...));
@@ -55,6 +69,7 @@ private:
     std::vector<std::pair<int, Sink>> sinks_;
     int nextSinkId_ = 1;
     std::size_t errors_ = 0;
+    std::atomic<LogLevel> minimum_{LogLevel::Debug};
 };
 
 /// Keeps every line written to a log while it lives; the tests' window into the log.

@@ -27,6 +27,17 @@ std::filesystem::path defaultStateDir() {
     return xdgDir("XDG_STATE_HOME", ".local/state");
 }
 
+std::filesystem::path defaultCacheDir() {
+    std::filesystem::path dir = xdgDir("XDG_CACHE_HOME", ".cache");
+    // Without a home the data and the cache share ./pavouk-data; keep the cache in a folder of its own.
+    if (dir == std::filesystem::path(".") / "pavouk-data") dir /= "cache";
+    return dir;
+}
+
+std::filesystem::path navMeshCacheDir(const std::filesystem::path& cacheDir) {
+    return cacheDir / "navmesh";
+}
+
 std::filesystem::path settingsFile(const std::filesystem::path& dataDir) {
     return dataDir / "settings.db";
 }

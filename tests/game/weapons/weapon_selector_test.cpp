@@ -192,7 +192,7 @@ TEST_F(SelectorTest, SwitchingWrapsAroundBothWays) {
     step(2);
     holdAxis("CycleWeapons", 0);
     EXPECT_EQ(s.currentWeapon, 3);
-    EXPECT_EQ(captured.count(LogLevel::Info, "Added"), 1u);
+    EXPECT_EQ(captured.count(LogLevel::Debug, "Added"), 1u);
     stepUntilHeld(3);
     stepFor(2.5f);
     EXPECT_EQ(s.currentWeapon, 3) << "a held key is one press";
