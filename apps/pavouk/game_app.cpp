@@ -26,17 +26,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The content folder: --content, else $PAVOUK_CONTENT, else the installed copy next to the
-/// executable, else the source tree's.
+/// The content folder: --content, else $PAVOUK_CONTENT, else the installed copy beside the executable
+/// (share/pavouk/content seen from bin/, so a moved install still finds its own), else the source
+/// tree's (a build-tree binary), else the copy in the configured install prefix.
 fs::path findContent(const Options& options) {
     if (options.contentDir) return *options.contentDir;
     if (const char* env = std::getenv("PAVOUK_CONTENT"); env && *env) return env;
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "pavouk" / "content";
+        const fs::path installed = (exe.parent_path() / PAVOUK_CONTENT_FROM_BINDIR).lexically_normal();
         if (fs::is_regular_file(installed / "build.json", ec)) return installed;
     }
+    if (fs::is_regular_file(fs::path(PAVOUK_CONTENT_DIR) / "build.json", ec)) return PAVOUK_CONTENT_DIR;
+    if (fs::is_regular_file(fs::path(PAVOUK_INSTALLED_CONTENT_DIR) / "build.json", ec))
+        return PAVOUK_INSTALLED_CONTENT_DIR;
     return PAVOUK_CONTENT_DIR;
 }
 
@@ -122,6 +126,7 @@ int runGame(const Options& options) {
     config.dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataDir();
     config.cacheDir = options.cacheDir ? fs::path(*options.cacheDir) : defaultCacheDir();
     config.contentDir = findContent(options);
+    log.info("APP: content from ", config.contentDir.string());
     if (options.inputScript) config.inputScript = fs::path(*options.inputScript);
 
     if (!options.settings.empty() || options.printSettings) {
