@@ -1,9 +1,11 @@
-# pavouk_module(<name> SOURCES ... DEPS ...): one static library per folder of src/platform or src/game.
+# pavouk_module(<name> SOURCES ... DEPS ... LIBS ...): one static library per folder of src/platform.
+# DEPS are other engine modules, seen by whoever uses this one; LIBS are the third-party libraries
+# (deps::<name>) this folder wraps, linked privately so their headers stay inside the folder.
 function(pavouk_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
   add_library(pavouk_${name} STATIC ${ARG_SOURCES})
   target_include_directories(pavouk_${name} PUBLIC ${PAVOUK_INCLUDE_ROOT})
-  target_link_libraries(pavouk_${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(pavouk_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_LIBS})
 endfunction()
 
 # pavouk_test(<name> SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.

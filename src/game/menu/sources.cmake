@@ -12,5 +12,5 @@ list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/weapon_catalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/weapon_shelf.cpp)
 # The menu opens pages and quits (app), sets the quality and shows models (render), reads item bounds
-# (physics), plays the creatures' clips (anim) and reads its JSON files.
-list(APPEND PAVOUK_GAME_DEPS pavouk_app pavouk_render pavouk_physics pavouk_anim deps::json)
+# (physics) and plays the creatures' clips (anim).
+list(APPEND PAVOUK_GAME_DEPS pavouk_app pavouk_render pavouk_physics pavouk_anim)
