@@ -34,13 +34,6 @@
 
 namespace pavouk {
 
-namespace {
-// Services that are not part of the world's frame but whose lifetime is the engine's.
-struct NavHookHolder {
-    std::unique_ptr<NavSceneHook> hook;
-};
-}  // namespace
-
 Engine::Engine(Log& log, const EngineConfig& config)
     : log_(log), config_(config), world_(std::make_unique<World>(log, config.seed)) {}
 
@@ -51,9 +44,12 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     World& world = *engine->world_;
 
     Content& content = world.addService(std::make_unique<Content>(config.contentDir));
+    const std::size_t errorsBefore = log.errorCount();
     std::optional<BuildList> build = BuildList::load(content, log, world.layers());
     if (!build) {
-        log.error("APP: the game's content at ", config.contentDir.string(), " has no usable build list");
+        // The reader has named the cause; a second line would only repeat it.
+        if (log.errorCount() == errorsBefore)
+            log.error("APP: the game's content at ", config.contentDir.string(), " has no usable build list");
         return nullptr;
     }
     world.addService(Settings::open(settingsFile(config.dataDir), log));
@@ -83,9 +79,11 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     input.useBindingsFile(config.dataDir / "bindings.json");
     connectWindowInput(renderer, input, log);
     if (config.inputScript) {
+        const std::size_t errorsBeforeScript = log.errorCount();
         std::unique_ptr<ScriptedInput> script = loadInputScript(*config.inputScript, log);
         if (!script) {
-            log.error("APP: the input script ", config.inputScript->string(), " cannot be used");
+            if (log.errorCount() == errorsBeforeScript)
+                log.error("APP: the input script ", config.inputScript->string(), " cannot be used");
             return nullptr;
         }
         input.addSource(std::move(script));
@@ -113,16 +111,16 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     scenes.setDeterministicLoads(config.headless);
     world.addService(std::make_unique<NavigationService>(world));
     MeshLibrary* meshes = world.service<MeshLibrary>();
-    auto& navHook = world.addService(std::make_unique<NavHookHolder>());
-    navHook.hook = std::make_unique<NavSceneHook>(NavBuildSettings{},
-                                                  config.cacheDir.empty() ? std::filesystem::path()
-                                                                          : navMeshCacheDir(config.cacheDir),
-                                                  [meshes](std::string_view path) -> std::optional<MeshData> {
-                                                      auto asset = meshes->load(path);
-                                                      if (!asset || asset->fallback) return std::nullopt;
-                                                      return asset->data;
-                                                  });
-    scenes.addLoadHook(*navHook.hook);
+    // The scene manager owns the hook and joins its loader threads before the hook goes. The hook's
+    // mesh loader uses the mesh library, a service added before the manager and so gone after it.
+    scenes.addLoadHook(std::make_unique<NavSceneHook>(
+        NavBuildSettings{},
+        config.cacheDir.empty() ? std::filesystem::path() : navMeshCacheDir(config.cacheDir),
+        [meshes](std::string_view path) -> std::optional<MeshData> {
+            auto asset = meshes->load(path);
+            if (!asset || asset->fallback) return std::nullopt;
+            return asset->data;
+        }));
     PhysicsWorld& physics = world.addService(std::make_unique<PhysicsWorld>(world));
     physics.setMeshLoader([meshes](const AssetRef& mesh) { return meshes->loadData(mesh.path); });
     AudioService& audio = world.addService(std::make_unique<AudioService>(
@@ -171,9 +169,10 @@ void showStartupProblem(World& world, const std::string& problem) {
 }  // namespace
 
 bool Engine::start(const std::optional<std::string>& scene) {
+    const std::size_t errorsBefore = log_.errorCount();
     const bool ok = scene ? scenes().loadNow(*scene) : scenes().loadNow(0);
     if (!ok) {
-        log_.error("APP: the first scene could not be loaded");
+        if (log_.errorCount() == errorsBefore) log_.error("APP: the first scene could not be loaded");
         return false;
     }
     if (const std::string& problem = settings().startupProblem(); !problem.empty())

@@ -144,6 +144,7 @@ int runGame(const Options& options) {
         }
     }
 
+    const std::size_t errorsBeforeStart = log.errorCount();
     std::unique_ptr<Engine> engine = Engine::create(log, config);
     if (engine && options.aiTrace) {
         // Enemies read the filter when they wake, so it is in place before the first scene loads.
@@ -153,7 +154,8 @@ int runGame(const Options& options) {
     if (engine)
         if (auto* debugDraw = engine->world().service<DebugDraw>()) debugDraw->addView(drawAiDebugShapes);
     if (!engine || !engine->start(options.scene)) {
-        log.error("APP: cannot start");
+        // What failed has said so in one line; this one only stands in when nothing did.
+        if (log.errorCount() == errorsBeforeStart) log.error("APP: cannot start");
         return 1;
     }
 

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "game_app.h"
+#include "menu/stored_keys.h"
 #include "options.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    const std::optional<pavouk::Options> options = pavouk::parseOptions(args, error);
+    const std::optional<pavouk::Options> options = pavouk::parseOptions(args, error, pavouk::storedKeyKind);
     if (!options) {
         std::cerr << "pavouk: " << error << "\n";
         return 2;

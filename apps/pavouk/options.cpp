@@ -9,7 +9,8 @@ namespace pavouk {
 
 namespace {
 
-bool parseSetting(const std::string& text, SettingAssignment& out, std::string& error) {
+bool parseSetting(const std::string& text, const StoredKindLookup& kindOf, SettingAssignment& out,
+                  std::string& error) {
     const auto eq = text.find('=');
     if (eq == std::string::npos || eq == 0) {
         error = "--set wants KEY=VALUE, got \"" + text + "\"";
@@ -17,9 +18,13 @@ bool parseSetting(const std::string& text, SettingAssignment& out, std::string& 
     }
     out.key = text.substr(0, eq);
     const std::string value = text.substr(eq + 1);
+    const std::optional<SettingKind> known = kindOf ? kindOf(out.key) : std::nullopt;
+    const bool intKey = known.value_or(SettingKind::Float) == SettingKind::Int;
+    const bool floatKey = known.value_or(SettingKind::Int) == SettingKind::Float;
     long long i;
     double d;
-    if (value.find_first_of(".eE") == std::string::npos && parseInt(value, i)) {
+    const bool whole = value.find_first_of(".eE") == std::string::npos && parseInt(value, i);
+    if (whole && !floatKey) {
         if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
             error = "--set " + out.key + ": " + value + " does not fit a stored whole number";
             return false;
@@ -28,18 +33,26 @@ bool parseSetting(const std::string& text, SettingAssignment& out, std::string& 
         out.intValue = static_cast<int>(i);
         return true;
     }
+    if (intKey) {
+        error =
+            "--set " + out.key + ": \"" + value + "\" is not a whole number, and " + out.key + " holds one";
+        return false;
+    }
     if (parseFloat(value, d) && std::abs(d) <= std::numeric_limits<float>::max()) {
         out.isFloat = true;
         out.floatValue = static_cast<float>(d);
         return true;
     }
-    error = "--set " + out.key + ": \"" + value + "\" is neither a whole number nor a decimal";
+    error = floatKey ? "--set " + out.key + ": \"" + value + "\" is not a number, and " + out.key +
+                           " holds a decimal"
+                     : "--set " + out.key + ": \"" + value + "\" is neither a whole number nor a decimal";
     return false;
 }
 
 }  // namespace
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error,
+                                    const StoredKindLookup& kindOf) {
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -155,7 +168,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.aiTrace = v;
         } else if (a == "--set") {
             SettingAssignment s;
-            if (!value(v) || !parseSetting(v, s, error)) return std::nullopt;
+            if (!value(v) || !parseSetting(v, kindOf, s, error)) return std::nullopt;
             o.settings.push_back(s);
         } else {
             error = "unknown option \"" + a + "\" (see --help)";

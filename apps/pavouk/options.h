@@ -2,16 +2,21 @@
 // The executable's command line. Its documentation is the table in options_help.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/log.h"
 #include "options_help.h"
+#include "store/settings.h"
 
 namespace pavouk {
 
-/// One --set KEY=VALUE: an integer unless the value has a decimal point or an exponent.
+/// One --set KEY=VALUE. A key the game knows gets the kind it keeps there (a whole number is a fine
+/// float; a decimal for an integer key is refused); any other key holds an integer unless the value
+/// has a decimal point or an exponent.
 struct SettingAssignment {
     std::string key;
     bool isFloat = false;
@@ -48,7 +53,12 @@ struct Options {
     std::optional<std::string> aiTrace;
 };
 
+/// The kind of value the game keeps under a key; nothing for a key it does not know.
+using StoredKindLookup = std::function<std::optional<SettingKind>(std::string_view key)>;
+
 /// Parses argv. On a bad option or value returns nothing and sets `error` to a one-line message.
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+/// `kindOf` types the --set values (none: every value by how it is written).
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error,
+                                    const StoredKindLookup& kindOf = {});
 
 }  // namespace pavouk

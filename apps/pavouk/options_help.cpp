@@ -24,7 +24,8 @@ constexpr std::array kOptions = {
     OptionHelp{"--content", "DIR",
                "where the game's content lives (default: the installed copy, else the source tree's)"},
     OptionHelp{"--set", "KEY=VALUE",
-               "store a value before start: --set level=3 (integer), --set xp=2500.5 (decimal)"},
+               "store a value before start; the game's own keys keep their kind (--set level=3, --set "
+               "xp=2500), any other is a decimal when written with a point"},
     OptionHelp{"--print-settings", "",
                "print every stored key, its kind (int or float) and its value, tab-separated, and exit"},
     OptionHelp{

@@ -34,6 +34,43 @@ TEST(OptionsTest, ValuesAreParsed) {
     EXPECT_TRUE(o->failOnError);
 }
 
+TEST(OptionsTest, SetUsesTheKindOfAKnownKey) {
+    const StoredKindLookup kindOf = [](std::string_view key) -> std::optional<SettingKind> {
+        if (key == "xp") return SettingKind::Float;
+        if (key == "level") return SettingKind::Int;
+        return std::nullopt;
+    };
+    const struct {
+        std::string arg;
+        bool isFloat;
+        float value;
+    } typed[] = {
+        {"xp=3000", true, 3000.0f}, {"xp=-2", true, -2.0f}, {"xp=2500.5", true, 2500.5f},
+        {"level=3", false, 3.0f},   {"other=3", false, 3},  {"other=3.0", true, 3.0f},
+    };
+    for (const auto& c : typed) {
+        std::string error;
+        auto o = parseOptions({"--set", c.arg}, error, kindOf);
+        ASSERT_TRUE(o) << c.arg << ": " << error;
+        ASSERT_EQ(o->settings.size(), 1u);
+        EXPECT_EQ(o->settings[0].isFloat, c.isFloat) << c.arg;
+        EXPECT_EQ(c.isFloat ? o->settings[0].floatValue : static_cast<float>(o->settings[0].intValue),
+                  c.value)
+            << c.arg;
+    }
+    const std::pair<std::string, std::string> refused[] = {
+        {"level=2.5", "--set level: \"2.5\" is not a whole number, and level holds one"},
+        {"level=1e3", "is not a whole number"},
+        {"xp=lots", "--set xp: \"lots\" is not a number, and xp holds a decimal"},
+    };
+    for (const auto& [arg, message] : refused) {
+        std::string error;
+        EXPECT_FALSE(parseOptions({"--set", arg}, error, kindOf)) << arg;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
 TEST(OptionsTest, AiTraceTakesANameFilter) {
     std::string error;
     EXPECT_FALSE(parse({"--headless"}, error)->aiTrace) << "no tracing unless asked";

@@ -63,6 +63,21 @@ TEST_F(RunTest, StoredValuesAreSetAndPrinted) {
     EXPECT_EQ(again.out, r.out) << "the values were stored";
 }
 
+TEST_F(RunTest, SetGivesAKnownKeyItsOwnKindAndRefusesTheWrongOne) {
+    // xp is a float however it is written: the menu reads it as one.
+    ProcessResult r =
+        run(headless({"--set", "xp=3000", "--set", "Xosa=45", "--set", "7=1", "--print-settings"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "7\tint\t1\nXosa\tfloat\t45\nxp\tfloat\t3000\n");
+    for (const char* wrong : {"level=2.5", "money=lots"}) {
+        ProcessResult refused = run(headless({"--set", wrong, "--print-settings"}));
+        EXPECT_EQ(refused.status, 2) << wrong;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_NE(refused.err.find("is not a whole number"), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(run(headless({"--print-settings"})).out, r.out) << "a refused value stores nothing";
+}
+
 TEST_F(RunTest, LoadingScreenRunsToTheNextScene) {
     ProcessResult r = run(headless({"--frames", "300", "--fail-on-error"}));
     EXPECT_EQ(r.status, 0) << r.err;
@@ -146,6 +161,37 @@ TEST_F(RunTest, DamagedStoreIsMovedAsideAndReported) {
             EXPECT_EQ(slurp(e.path()), "this is not a database, but it is someone's progress");
         }
     EXPECT_EQ(aside, 1);
+}
+
+TEST_F(RunTest, AFailureToStartIsOneErrorLineNamingTheCause) {
+    fs::create_directories(dir / "content" / "scenes");
+    std::ofstream(dir / "content" / "build.json")
+        << R"({"scenes": [{"name": "broken", "file": "scenes/broken.json"}]})";
+    std::ofstream(dir / "content" / "scenes" / "broken.json") << R"({"scene": "broken", "objects": [)";
+    fs::copy_file(fs::path(PAVOUK_CONTENT_DIR) / "ads.json", dir / "content" / "ads.json");
+    std::ofstream(dir / "script.json") << "not a script";
+    const struct {
+        std::vector<std::string> args;
+        std::string cause;
+    } cases[] = {
+        {{"--scene", "Nowhere"}, "\"Nowhere\" is not in the build list"},
+        {{"--content", (dir / "none").string()}, "build.json"},
+        {{"--content", (dir / "content").string(), "--scene", "broken"}, "scenes/broken.json"},
+        {{"--input-script", (dir / "script.json").string()}, "script.json"},
+        {{"--input-script", (dir / "missing.json").string()}, "missing.json"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "1"});
+        const ProcessResult r = run(headless(args));
+        EXPECT_EQ(r.status, 1) << c.cause << "\n" << r.err;
+        std::vector<std::string> errors;
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("error:", 0) == 0) errors.push_back(line);
+        ASSERT_EQ(errors.size(), 1u) << r.err;
+        EXPECT_NE(errors[0].find(c.cause), std::string::npos) << errors[0];
+    }
 }
 
 TEST_F(RunTest, ARunThatCannotDoWhatItWasAskedExitsWithOneLine) {

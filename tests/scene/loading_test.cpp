@@ -38,7 +38,7 @@ public:
 };
 
 struct LoadingTest : SceneFixture {
-    CountingHook hook;
+    CountingHook* hook = nullptr;
     SceneManager* scenes = nullptr;
     void SetUp() override {
         SceneFixture::SetUp();
@@ -51,7 +51,7 @@ struct LoadingTest : SceneFixture {
         scenes = &world.addService(std::make_unique<SceneManager>(
             world, content,
             BuildList({{"a", "scenes/a.json"}, {"b", "scenes/b.json"}, {"broken", "scenes/broken.json"}})));
-        scenes->addLoadHook(hook);
+        hook = &scenes->addLoadHook(std::make_unique<CountingHook>());
         ASSERT_TRUE(scenes->loadNow(0));
     }
 };
@@ -79,7 +79,7 @@ TEST_F(LoadingTest, BackgroundLoadReportsProgressThenSwapsAtFrameEnd) {
     EXPECT_EQ(world.sceneName(), "b");
     EXPECT_EQ(world.sceneBuildIndex(), 1);
     EXPECT_EQ(load->progress(), 1.0f);
-    EXPECT_EQ(hook.applied, 2u);
+    EXPECT_EQ(hook->applied, 2u);
     EXPECT_EQ(announcer.loaded, 1);
     EXPECT_NE(world.find("keeper"), nullptr);
 }

@@ -1,4 +1,5 @@
-list(APPEND PAVOUK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/first_run.cpp ${CMAKE_CURRENT_LIST_DIR}/loading.cpp)
+list(APPEND PAVOUK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/first_run.cpp ${CMAKE_CURRENT_LIST_DIR}/loading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stored_keys.cpp)
 # The main menu: catalogue, shop items, the menu itself, its readouts, keyboard and pad control, links.
 list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game_manager.cpp

@@ -2,8 +2,11 @@
 // The keys of the stored settings, the only state the game carries from one run to the next.
 // Every read uses the default 0 (or 0.0), so an absent key and a key holding 0 look alike.
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "store/settings.h"
 
 namespace pavouk {
 
@@ -78,5 +81,10 @@ inline constexpr std::string_view kVypnoutPrefix = "vypnout";
 inline std::string promotionKey(int index) {
     return std::string(kVypnoutPrefix) + std::to_string(index);
 }
+
+/// The kind of value the game keeps under `key`: every key above that it writes or reads, the item and
+/// promotion keys, and the adverts option. Nothing for a key the game does not know (the platform
+/// packages' own keys, "Updatedelete", which is only ever deleted, or a key made up by hand).
+std::optional<SettingKind> storedKeyKind(std::string_view key);
 
 }  // namespace pavouk

@@ -15,6 +15,7 @@ SceneManager::SceneManager(World& world, const Content& content, BuildList build
     : world_(world), content_(content), build_(std::move(build)) {}
 
 SceneManager::~SceneManager() {
+    // Loader threads may be inside a hook or reading the build list; both go only after the threads.
     for (auto& l : loads_)
         if (l->worker_.joinable()) l->worker_.join();
 }

@@ -56,8 +56,14 @@ public:
     ~SceneManager() override;
 
     [[nodiscard]] const BuildList& build() const { return build_; }
-    /// Work a service does for every scene while it loads; the hook must outlive the manager.
-    void addLoadHook(SceneLoadHook& hook) { hooks_.push_back(&hook); }
+    /// Work a service does for every scene while it loads. The manager owns the hook: loader threads
+    /// call into it, so it must live until they have been joined, and only the manager knows when.
+    template <class Hook>
+    Hook& addLoadHook(std::unique_ptr<Hook> hook) {
+        Hook& ref = *hook;
+        hooks_.push_back(std::move(hook));
+        return ref;
+    }
 
     /// Replaces the scene now (start-up). False (logged) when the scene is unknown or bad.
     bool loadNow(std::string_view name);
@@ -88,7 +94,8 @@ private:
     World& world_;
     const Content& content_;
     BuildList build_;
-    std::vector<SceneLoadHook*> hooks_;
+    // Destroyed after the destructor has joined every loader thread (they run inside the hooks).
+    std::vector<std::unique_ptr<SceneLoadHook>> hooks_;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
     bool deterministic_ = false;
 };

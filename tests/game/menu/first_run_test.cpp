@@ -215,5 +215,18 @@ TEST(StoredKeysTest, BuildersFormDecimalKeys) {
     EXPECT_EQ(promotionKey(12), "vypnout12");
 }
 
+TEST_F(FirstRunTest, TheKindTableAgreesWithWhatTheFirstRunWrites) {
+    auto s = openStore();
+    initialiseStoredSettings(*s);
+    for (const SettingEntry& e : s->entries()) {
+        const std::optional<SettingKind> kind = storedKeyKind(e.key);
+        ASSERT_TRUE(kind) << e.key;
+        EXPECT_EQ(*kind, e.kind) << e.key;
+    }
+    EXPECT_EQ(storedKeyKind(promotionKey(12)), SettingKind::Int);
+    for (const char* unknown : {"23", "07", "-1", "vypnout", "vypnout01", "XP", "Updatedelete", ""})
+        EXPECT_FALSE(storedKeyKind(unknown)) << unknown;
+}
+
 }  // namespace
 }  // namespace pavouk

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "core/content.h"
 #include "menu/loading.h"
@@ -42,8 +43,7 @@ struct LoadingTest : ::testing::Test {
 
 TEST_F(LoadingTest, WaitsThreeSecondsThenReportsEachFrameUntilDone) {
     for (int i = 0; i < 179; ++i) world.step(1.0f / 60);
-    EXPECT_EQ(bar->fillAmount, 0.25f) << "the bar stays as the scene set it for three seconds";
-    EXPECT_EQ(captured.count(LogLevel::Info, "loading progress: "), 0u);
+    EXPECT_EQ(captured.count(LogLevel::Info, "loading progress: "), 0u) << "the load starts after 3 s";
 
     int frames = 0;
     while (!world.find("Arrived") && frames < 5000) {
@@ -61,6 +61,28 @@ TEST_F(LoadingTest, WaitsThreeSecondsThenReportsEachFrameUntilDone) {
     EXPECT_EQ(lines.back().text, "load done");
     EXPECT_EQ(lines[lines.size() - 2].text, "loading progress: 1");
     EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+TEST_F(LoadingTest, TheBarRisesSteadilyFromTheSceneValueOverTheWaitAndTheLoad) {
+    std::vector<float> fills{bar->fillAmount};
+    for (int frame = 0; frame < 5000; ++frame) {
+        world.step(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const SceneObject* found = world.find("Bar");
+        if (!found) break;  // the next scene has replaced the loading screen
+        fills.push_back(found->getComponent<Image>()->fillAmount);
+    }
+    ASSERT_NE(world.find("Arrived"), nullptr);
+    ASSERT_GT(fills.size(), 180u);
+    EXPECT_EQ(fills.front(), 0.25f);
+    // Every second of the wait moves the bar on, and no frame moves it back or by a large jump.
+    EXPECT_LT(fills[0], fills[60]);
+    EXPECT_LT(fills[60], fills[120]);
+    EXPECT_LT(fills[120], fills[179]);
+    for (std::size_t i = 1; i < fills.size(); ++i) {
+        EXPECT_GE(fills[i], fills[i - 1]) << "frame " << i;
+        EXPECT_LE(fills[i] - fills[i - 1], 1.0f / 3) << "frame " << i;
+    }
 }
 
 TEST_F(LoadingTest, TimeScaleZeroHoldsTheWait) {
