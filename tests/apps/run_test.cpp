@@ -188,7 +188,8 @@ TEST_F(RunTest, AFailureToStartIsOneErrorLineNamingTheCause) {
         std::vector<std::string> errors;
         std::istringstream lines(r.err);
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("error:", 0) == 0) errors.push_back(line);
+            if (line.rfind("error: ", 0) == 0 || line.find(" error: ") != std::string::npos)
+                errors.push_back(line);
         ASSERT_EQ(errors.size(), 1u) << r.err;
         EXPECT_NE(errors[0].find(c.cause), std::string::npos) << errors[0];
     }
