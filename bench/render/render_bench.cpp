@@ -4,7 +4,8 @@
 //
 //   bench_render                      every level scene, quality levels 0 to 5
 //   bench_render --scene "Hra 2" --quality 3 --frames 600
-//   bench_render --without instancing (or culling, shadow-cache, fences): one saving switched off
+//   bench_render --without instancing (or culling, shadow-cache, fences, software-scale): one saving
+//                                     switched off
 //   bench_render --frames-in-flight 1 (default 2)
 //
 // The game runs as it would (spiders come, particles fly) on a fixed 1/60 s step; the times are those
@@ -91,6 +92,7 @@ bool runOne(const std::string& scene, int quality, const Args& args) {
                 if (w == "culling") tuning.frustumCulling = false;
                 if (w == "instancing") tuning.instancing = false;
                 if (w == "shadow-cache") tuning.shadowCache = false;
+                if (w == "software-scale") tuning.softwareScaling = false;
             }
             render.setTuning(tuning);
             std::vector<double> renderMs, frameMs, calls, casters;
@@ -209,7 +211,8 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: bench_render [--scene NAME]... [--quality 0..5]... [--frames N] [--warmup N] "
-                "[--frames-in-flight N] [--without fences|culling|instancing|shadow-cache]...\n");
+                "[--frames-in-flight N] [--without "
+                "fences|culling|instancing|shadow-cache|software-scale]...\n");
             return 2;
         }
     }

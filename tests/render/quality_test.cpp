@@ -21,6 +21,25 @@ TEST(Quality, SixNamedLevelsEachPayingForMore) {
     EXPECT_EQ(q.level(5).shadows, ShadowQuality::Map);
 }
 
+TEST(Quality, SoftwareRasteriserDrawsFewerPixelsButKeepsTheLevelsOrder) {
+    Log log;
+    QualitySettings q(log, 0);
+    for (int i = 0; i < q.levelCount(); ++i) {
+        SCOPED_TRACE(q.level(i).name);
+        const QualityLevel& level = q.level(i);
+        const QualityLevel soft = forSoftwareRasteriser(level);
+        EXPECT_LT(soft.resolutionScale, level.resolutionScale);
+        EXPECT_GE(soft.resolutionScale, 0.25f) << "the backend's smallest scale";
+        EXPECT_EQ(soft.msaaSamples, 0);
+        EXPECT_LE(soft.shadowMapSize, level.shadowMapSize);
+        EXPECT_EQ(soft.shadows, level.shadows) << "the same kind of shadows";
+        EXPECT_EQ(soft.particleBudget, level.particleBudget);
+        if (i > 0) {
+            EXPECT_GE(soft.resolutionScale, forSoftwareRasteriser(q.level(i - 1)).resolutionScale);
+        }
+    }
+}
+
 TEST(Quality, OutOfRangeLevelsAreClampedWithAWarning) {
     Log log;
     LogCapture capture(log);

@@ -154,6 +154,7 @@ public:
     [[nodiscard]] bool hasImage() const override { return true; }
     [[nodiscard]] int drawCalls() const override { return drawCalls_; }
     [[nodiscard]] int shadowCasters() const override { return shadowCasters_; }
+    [[nodiscard]] bool softwareRasteriser() const override { return software_; }
     [[nodiscard]] std::uint32_t uiTexture(const std::string& path) override { return texture(path); }
 
 private:
@@ -182,6 +183,7 @@ private:
     std::uint64_t stillKey_ = 0, movingKey_ = 0;  // what the two maps hold (0: nothing known)
     std::vector<std::uint32_t> stillCasters_, movingCasters_;
     bool copyImage_ = false;  // texture-to-texture copies (GL 4.3)
+    bool software_ = false;   // pixels drawn by the processor (llvmpipe, softpipe, swrast)
     int shadowSize_ = 0;
     Target scene_, resolve_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
@@ -259,6 +261,11 @@ bool GlBackend::init(std::string& error) {
     copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                             std::strstr(renderer, "swrast") || std::strstr(renderer, "Software Rasterizer"));
+    if (software_)
+        log_.info("RENDER: software GL (", renderer,
+                  "): the scene is drawn at the quality level's software scale, without multisampling");
     if (renderer && std::strstr(renderer, "llvmpipe")) {
         // Software GL allocates per draw call; larger malloc thresholds stop the churn of mapping and
         // trimming memory (several times faster frames with hundreds of draws).

@@ -23,15 +23,24 @@ struct QualityLevel {
     int shadowMapSize = 1024;   ///< pixels per side, for ShadowQuality::Map
     int particleBudget = 1000;  ///< live particles of all emitters together
     int msaaSamples = 0;        ///< multisampling of the scene (0: off)
+    /// Where a software rasteriser draws (no GPU: every pixel costs processor time), the level draws
+    /// the scene at this scale at most, without multisampling, and with a shadow map of at most this
+    /// size; the picture is scaled up to the window, the interface drawn at full size over it.
+    float softwareScale = 0.5f;
+    int softwareShadowMapSize = 1024;
 };
+
+/// `level` as a software rasteriser draws it (see QualityLevel::softwareScale).
+[[nodiscard]] QualityLevel forSoftwareRasteriser(const QualityLevel& level);
 
 /// The renderer's savings, all on by default. Each can be switched off (the render benchmark does, one
 /// at a time, to measure what it buys); the picture is the same either way.
 struct RenderTuning {
-    int framesInFlight = 2;      ///< frames drawn ahead of the screen before the next waits (0: unbounded)
-    bool frustumCulling = true;  ///< meshes outside a camera's view are not drawn
-    bool instancing = true;      ///< meshes of one mesh and material drawn in one call
-    bool shadowCache = true;     ///< the sun's shadow map of unmoving casters kept between frames
+    int framesInFlight = 2;       ///< frames drawn ahead of the screen before the next waits (0: unbounded)
+    bool frustumCulling = true;   ///< meshes outside a camera's view are not drawn
+    bool instancing = true;       ///< meshes of one mesh and material drawn in one call
+    bool shadowCache = true;      ///< the sun's shadow map of unmoving casters kept between frames
+    bool softwareScaling = true;  ///< a software rasteriser draws at the level's software scale
 };
 
 class QualitySettings {

@@ -85,6 +85,8 @@ public:
     /// Draw calls of the last frame, and meshes drawn into its shadow map.
     [[nodiscard]] virtual int drawCalls() const { return 0; }
     [[nodiscard]] virtual int shadowCasters() const { return 0; }
+    /// Whether the pixels are drawn by the processor (software GL): no GPU.
+    [[nodiscard]] virtual bool softwareRasteriser() const { return false; }
     /// A picture under content/ as a texture the UI can draw (0: none, or no GPU). Loaded once.
     [[nodiscard]] virtual std::uint32_t uiTexture(const std::string& path) {
         (void)path;

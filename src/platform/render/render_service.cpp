@@ -189,8 +189,10 @@ void RenderService::buildFrame(FrameData& f) {
     ++frame_;
     f.width = width();
     f.height = height();
-    f.quality = quality_.current();
     f.tuning = tuning_;
+    f.quality = tuning_.softwareScaling && backend_->softwareRasteriser()
+                    ? forSoftwareRasteriser(quality_.current())
+                    : quality_.current();
     f.environment = settings_.empty() ? Environment{} : settings_.front()->environment();
     f.items.clear();
     f.particles.clear();
