@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "env_guard.h"
+#include "scratch_dir.h"
 
 namespace pavouk::app_test {
 namespace {
@@ -15,15 +16,13 @@ struct Paths : ::testing::Test {
     Log log;
     LogCapture captured{log};
     EnvGuard env;
-    std::filesystem::path root;
+    pavouk::testing::TempDir scratch{"pavouk-app"};
+    std::filesystem::path root = scratch.path();
     Paths() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pavouk-app-XXXXXX").string();
-        root = mkdtemp(pattern.data());
         env.set("XDG_PICTURES_DIR", std::nullopt);
         env.set("XDG_CONFIG_HOME", std::nullopt);
         env.set("HOME", (root / "home").string());
     }
-    ~Paths() override { std::filesystem::remove_all(root); }
     void userDirs(const std::string& text) {
         std::filesystem::create_directories(root / "home/.config");
         std::ofstream(root / "home/.config/user-dirs.dirs") << text;

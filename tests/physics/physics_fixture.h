@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/world.h"
+#include "object_builders.h"
 #include "physics/character_controller.h"
 #include "physics/colliders.h"
 #include "physics/contact.h"
@@ -47,28 +48,19 @@ struct PhysicsTest : ::testing::Test {
     PhysicsWorld& physics = world.addService(std::make_unique<PhysicsWorld>(world));
 
     SceneObject& object(const std::string& name, const Vec3& position, SceneObject* parent = nullptr) {
-        SceneObject& o = world.createObject(name, parent);
-        o.transform().setPosition(position);
-        return o;
+        return placeObject(world, name, position, parent);
     }
     BoxCollider& box(const std::string& name, const Vec3& position, const Vec3& size,
                      SceneObject* parent = nullptr) {
-        auto& b = object(name, position, parent).addComponent<BoxCollider>();
-        b.size = size;
-        return b;
+        return placeBox(world, name, position, size, parent);
     }
     SphereCollider& sphere(const std::string& name, const Vec3& position, float radius,
                            SceneObject* parent = nullptr) {
-        auto& s = object(name, position, parent).addComponent<SphereCollider>();
-        s.radius = radius;
-        return s;
+        return placeSphere(world, name, position, radius, parent);
     }
     /// A dynamic body with the given collider already on its object.
     RigidBody& body(Collider& shape, float mass = 1, bool gravity = true) {
-        auto& rb = shape.object().addComponent<RigidBody>();
-        rb.mass = mass;
-        rb.useGravity = gravity;
-        return rb;
+        return addBody(shape, mass, gravity);
     }
     HookRecorder& recorder(SceneObject& o) {
         auto& r = o.addComponent<HookRecorder>();

@@ -10,6 +10,7 @@
 #include "core/content.h"
 #include "core/world.h"
 #include "scene/scene_parser.h"
+#include "scratch_dir.h"
 
 namespace pavouk::testing {
 
@@ -64,24 +65,19 @@ public:
 };
 
 struct SceneFixture : ::testing::Test {
-    std::filesystem::path root;
+    TempDir scratch{"pavouk-scene"};
+    std::filesystem::path root = scratch.path();
     Log log;
     LogCapture captured{log};
     World world{log};
     Content content{""};
 
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("pavouk-scene-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
         content = Content(root);
         world.types().add<Spider>();
         world.types().add<Web>();
         world.layers().setName(8, "Enemy");
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     void write(const std::string& path, const std::string& text) {
         const auto file = root / path;

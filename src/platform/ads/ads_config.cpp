@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <utility>
 
 #include "core/content.h"
+#include "core/json_file.h"
 #include "core/log.h"
 
 namespace pavouk {
@@ -57,13 +60,14 @@ const AdPlacement* AdsConfig::placement(std::string_view name) const {
 
 AdsConfig AdsConfig::parse(std::string_view text, std::string_view file, Log& log) {
     AdsConfig config;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        log.error("ADS: ", file, ": not JSON (", e.what(), "); adverts are off");
+    // Refused text is logged with its line and column, as every content file is.
+    JsonError error;
+    std::optional<json> parsed = parseJson(text, error);
+    if (!parsed) {
+        log.error("ADS: ", file, ":", error.text(), "; adverts are off");
         return config;
     }
+    json doc = std::move(*parsed);
     Reader r(log, file);
     if (!doc.is_object()) {
         r.problem("(top)", "expected an object; adverts are off");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "mesh/gltf_accessor.h"
 #include "mesh/gltf_model.h"
 
 #include "core/log.h"
@@ -13,82 +14,26 @@ namespace pavouk {
 
 namespace {
 
-struct GltfFault {
-    std::string what;
-};
-
 constexpr int kMaxNodeDepth = 64;
 
 /// Reads a float (or, for rotations, normalised integer) accessor as rows of `components` floats.
 std::vector<float> readAccessor(const tinygltf::Model& model, int index, int components, bool allowNormalized,
                                 const std::string& what) {
-    if (index < 0 || index >= static_cast<int>(model.accessors.size()))
-        throw GltfFault{cat(what, " refers to accessor ", index, ", which does not exist")};
-    const auto& a = model.accessors[static_cast<std::size_t>(index)];
-    if (a.sparse.isSparse) throw GltfFault{cat(what, ": sparse accessors are not supported")};
-    if (gltfComponentCount(a.type) != components)
-        throw GltfFault{cat(what, ": accessor ", index, " has ", gltfComponentCount(a.type),
+    const GltfAccessor accessor(model, index, what);
+    if (accessor.components() != components)
+        throw GltfFault{cat(what, ": accessor ", index, " has ", accessor.components(),
                             " components per key, not ", components)};
-    int size = 0;
-    switch (a.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT:
-            size = 4;
-            break;
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            size = allowNormalized && a.normalized ? 1 : 0;
-            break;
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-            size = allowNormalized && a.normalized ? 2 : 0;
-            break;
-        default:
-            break;
-    }
-    if (size == 0) throw GltfFault{cat(what, ": accessor ", index, " does not hold floats")};
-    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(model.bufferViews.size()))
-        throw GltfFault{cat(what, ": accessor ", index, " has no valid buffer view")};
-    const auto& view = model.bufferViews[static_cast<std::size_t>(a.bufferView)];
-    if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
-        throw GltfFault{cat(what, ": buffer view ", a.bufferView, " has no valid buffer")};
-    const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
-    const std::size_t element = static_cast<std::size_t>(components * size);
-    const std::size_t stride = view.byteStride ? view.byteStride : element;
-    const std::size_t start = view.byteOffset + a.byteOffset;
-    const std::size_t end = a.count == 0 ? start : start + (a.count - 1) * stride + element;
-    if (view.byteOffset + view.byteLength > buffer.size() || end > view.byteOffset + view.byteLength)
-        throw GltfFault{cat(what, ": accessor ", index, " reaches past the end of its buffer")};
+    const int type = accessor.componentType();
+    const bool smallInteger =
+        type == TINYGLTF_COMPONENT_TYPE_BYTE || type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+        type == TINYGLTF_COMPONENT_TYPE_SHORT || type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    if (!accessor.isFloat() && !(allowNormalized && accessor.normalized() && smallInteger))
+        throw GltfFault{cat(what, ": accessor ", index, " does not hold floats")};
     std::vector<float> out;
-    out.reserve(a.count * static_cast<std::size_t>(components));
-    for (std::size_t i = 0; i < a.count; ++i) {
-        const unsigned char* row = buffer.data() + start + i * stride;
+    out.reserve(accessor.count() * static_cast<std::size_t>(components));
+    for (std::size_t i = 0; i < accessor.count(); ++i) {
         for (int c = 0; c < components; ++c) {
-            const unsigned char* p = row + c * size;
-            float v = 0;
-            switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT:
-                    std::memcpy(&v, p, 4);
-                    break;
-                case TINYGLTF_COMPONENT_TYPE_BYTE:
-                    v = std::max(static_cast<float>(*reinterpret_cast<const std::int8_t*>(p)) / 127.0f,
-                                 -1.0f);
-                    break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-                    v = static_cast<float>(*p) / 255.0f;
-                    break;
-                case TINYGLTF_COMPONENT_TYPE_SHORT: {
-                    std::int16_t s;
-                    std::memcpy(&s, p, 2);
-                    v = std::max(static_cast<float>(s) / 32767.0f, -1.0f);
-                    break;
-                }
-                default: {
-                    std::uint16_t s;
-                    std::memcpy(&s, p, 2);
-                    v = static_cast<float>(s) / 65535.0f;
-                    break;
-                }
-            }
+            const auto v = static_cast<float>(accessor.get(i, c));
             if (!std::isfinite(v))
                 throw GltfFault{cat(what, ": accessor ", index, " holds a value that is not finite")};
             out.push_back(v);

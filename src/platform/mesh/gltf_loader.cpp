@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "mesh/gltf_accessor.h"
 #include "mesh/gltf_model.h"
 
 #include "core/log.h"
@@ -12,100 +13,6 @@ namespace pavouk {
 
 namespace {
 constexpr int kMaxNodeDepth = 64;
-
-struct GltfFault {
-    std::string what;
-};
-
-int componentSize(int componentType) {
-    switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            return 1;
-        case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-            return 2;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        case TINYGLTF_COMPONENT_TYPE_FLOAT:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
-/// Reads accessor `index` as `count` rows of up to 4 doubles, after checking it lies inside its buffer.
-class AccessorReader {
-public:
-    AccessorReader(const tinygltf::Model& model, int index, const std::string& what) {
-        if (index < 0 || index >= static_cast<int>(model.accessors.size()))
-            throw GltfFault{cat(what, " refers to accessor ", index, ", which does not exist")};
-        const auto& a = model.accessors[static_cast<std::size_t>(index)];
-        if (a.sparse.isSparse) throw GltfFault{cat(what, ": sparse accessors are not supported")};
-        if (a.bufferView < 0 || a.bufferView >= static_cast<int>(model.bufferViews.size()))
-            throw GltfFault{cat(what, ": accessor ", index, " has no valid buffer view")};
-        const auto& view = model.bufferViews[static_cast<std::size_t>(a.bufferView)];
-        if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size()))
-            throw GltfFault{cat(what, ": buffer view ", a.bufferView, " has no valid buffer")};
-        const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
-        components_ = gltfComponentCount(a.type);
-        size_ = componentSize(a.componentType);
-        if (components_ == 0 || size_ == 0)
-            throw GltfFault{cat(what, ": accessor ", index, " has an unknown type")};
-        type_ = a.componentType;
-        normalized_ = a.normalized;
-        count_ = a.count;
-        const std::size_t element = static_cast<std::size_t>(components_ * size_);
-        stride_ = view.byteStride ? view.byteStride : element;
-        const std::size_t start = view.byteOffset + a.byteOffset;
-        const std::size_t end = count_ == 0 ? start : start + (count_ - 1) * stride_ + element;
-        if (view.byteOffset + view.byteLength > buffer.size() || end > view.byteOffset + view.byteLength)
-            throw GltfFault{cat(what, ": accessor ", index, " reaches past the end of its buffer")};
-        data_ = buffer.data() + start;
-    }
-
-    [[nodiscard]] std::size_t count() const { return count_; }
-    [[nodiscard]] int components() const { return components_; }
-    [[nodiscard]] int componentType() const { return type_; }
-
-    /// Component `c` of row `i`; normalised integers map to 0..1 (or -1..1).
-    [[nodiscard]] double get(std::size_t i, int c) const {
-        const unsigned char* p = data_ + i * stride_ + static_cast<std::size_t>(c * size_);
-        switch (type_) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
-                float f;
-                std::memcpy(&f, p, 4);
-                return f;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-                return normalized_ ? *p / 255.0 : *p;
-            case TINYGLTF_COMPONENT_TYPE_BYTE: {
-                const auto v = static_cast<signed char>(*p);
-                return normalized_ ? std::max(v / 127.0, -1.0) : v;
-            }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                std::uint16_t v;
-                std::memcpy(&v, p, 2);
-                return normalized_ ? v / 65535.0 : v;
-            }
-            case TINYGLTF_COMPONENT_TYPE_SHORT: {
-                std::int16_t v;
-                std::memcpy(&v, p, 2);
-                return normalized_ ? std::max(v / 32767.0, -1.0) : v;
-            }
-            default: {
-                std::uint32_t v;
-                std::memcpy(&v, p, 4);
-                return v;
-            }
-        }
-    }
-
-private:
-    const unsigned char* data_ = nullptr;
-    std::size_t count_ = 0, stride_ = 0;
-    int components_ = 0, size_ = 0, type_ = 0;
-    bool normalized_ = false;
-};
 
 Mat4 nodeMatrix(const tinygltf::Node& node) {
     if (node.matrix.size() == 16) {
@@ -129,7 +36,7 @@ MeshData readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
                        const std::string& what) {
     const auto pos = prim.attributes.find("POSITION");
     if (pos == prim.attributes.end()) throw GltfFault{cat(what, " has no POSITION attribute")};
-    AccessorReader positions(model, pos->second, what + " POSITION");
+    GltfAccessor positions(model, pos->second, what + " POSITION");
     if (positions.components() != 3 || positions.componentType() != TINYGLTF_COMPONENT_TYPE_FLOAT)
         throw GltfFault{cat(what, " POSITION must be three floats")};
     MeshData m;
@@ -140,22 +47,22 @@ MeshData readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& 
     const auto readVec = [&](const char* name, int wanted, auto& out, auto make) {
         const auto it = prim.attributes.find(name);
         if (it == prim.attributes.end()) return;
-        AccessorReader r(model, it->second, what + " " + name);
+        GltfAccessor r(model, it->second, what + " " + name);
         if (r.count() != n || r.components() < wanted)
             throw GltfFault{cat(what, " ", name, " has ", r.count(), " rows for ", n, " positions")};
         for (std::size_t i = 0; i < n; ++i) out.push_back(make(r, i));
     };
-    readVec("NORMAL", 3, m.normals, [](const AccessorReader& r, std::size_t i) {
+    readVec("NORMAL", 3, m.normals, [](const GltfAccessor& r, std::size_t i) {
         return normalizeOrZero(Vec3(r.get(i, 0), r.get(i, 1), r.get(i, 2)));
     });
     readVec("TEXCOORD_0", 2, m.uvs,
-            [](const AccessorReader& r, std::size_t i) { return Vec2(r.get(i, 0), r.get(i, 1)); });
-    readVec("COLOR_0", 3, m.colors, [](const AccessorReader& r, std::size_t i) {
+            [](const GltfAccessor& r, std::size_t i) { return Vec2(r.get(i, 0), r.get(i, 1)); });
+    readVec("COLOR_0", 3, m.colors, [](const GltfAccessor& r, std::size_t i) {
         return Vec4(r.get(i, 0), r.get(i, 1), r.get(i, 2), r.components() == 4 ? r.get(i, 3) : 1.0);
     });
 
     if (prim.indices >= 0) {
-        AccessorReader idx(model, prim.indices, what + " indices");
+        GltfAccessor idx(model, prim.indices, what + " indices");
         if (idx.components() != 1 || idx.componentType() == TINYGLTF_COMPONENT_TYPE_FLOAT)
             throw GltfFault{cat(what, " indices must be whole numbers")};
         for (std::size_t i = 0; i < idx.count(); ++i) {

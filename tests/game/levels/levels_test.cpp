@@ -5,11 +5,7 @@
 
 #if __has_include("engine.h")
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,10 +24,9 @@
 #include "player/level_waves.h"
 #include "player/playercontroller.h"
 #include "render/camera.h"
+#include "run_program.h"
 #include "scene/scene_manager.h"
 #include "utilities/small_behaviours.h"
-
-extern char** environ;
 
 namespace pavouk::levels_test {
 namespace {
@@ -199,24 +194,8 @@ TEST_P(LevelPlay, RunsHalfAMinuteWithoutAnError) {
                                   "--scene",        p.scene,
                                   "--frames",       "1800",
                                   "--fail-on-error"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = (dir / "out").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream log(out);
-    std::stringstream text;
-    text << log.rdbuf();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
+    const pavouk::testing::ProcessResult r = pavouk::testing::runProgram(std::move(args));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 std::vector<Played> plays() {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <variant>
 
+#include "scratch_dir.h"
+
 namespace pavouk {
 namespace {
 
@@ -44,15 +46,10 @@ std::map<std::string, Value> contents(const Settings& s) {
 
 class FirstRunTest : public ::testing::Test {
 protected:
-    FirstRunTest() {
-        std::string pattern = (fs::temp_directory_path() / "pavouk-first-run-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
-    ~FirstRunTest() override { fs::remove_all(dir_); }
-
     std::unique_ptr<Settings> openStore() { return Settings::open(dir_ / "settings.db", log_); }
 
-    fs::path dir_;
+    pavouk::testing::TempDir scratch_{"pavouk-first-run"};
+    fs::path dir_ = scratch_.path();
     Log log_;
 };
 

@@ -9,6 +9,7 @@
 #include "core/content.h"
 #include "menu/loading.h"
 #include "scene/scene_manager.h"
+#include "scratch_dir.h"
 #include "ui/ui_types.h"
 
 namespace pavouk {
@@ -17,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct LoadingTest : ::testing::Test {
-    fs::path root = fs::temp_directory_path() / ("pavouk-loading-" + std::to_string(::getpid()));
+    pavouk::testing::TempDir scratch{"pavouk-loading"};
+    fs::path root = scratch.path();
     Log log;
     LogCapture captured{log};
     World world{log};
@@ -38,7 +40,6 @@ struct LoadingTest : ::testing::Test {
         ASSERT_TRUE(scenes.loadNow(0));
         bar = world.find("Bar")->getComponent<Image>();
     }
-    void TearDown() override { fs::remove_all(root); }
 };
 
 TEST_F(LoadingTest, WaitsThreeSecondsThenReportsEachFrameUntilDone) {

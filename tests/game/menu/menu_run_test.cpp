@@ -2,18 +2,13 @@
 // loading screen, the menu and the first level. Skipped when the executable is not built (it needs
 // every engine module).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "menu_test_world.h"
-
-extern char** environ;
+#include "run_program.h"
 
 namespace pavouk {
 namespace {
@@ -23,49 +18,21 @@ using namespace menu_test;
 /// Where the executable is.
 const fs::path kExe = fs::path(PAVOUK_BINARY_DIR) / "apps" / "pavouk";
 
-struct GameRun {
-    int status = -1;
-    std::string err;
-};
-
 /// Runs the executable with `args` and `extraEnv` ("NAME=value") added to this environment.
-GameRun runGame(const fs::path& dir, std::vector<std::string> args,
-                const std::vector<std::string>& extraEnv = {}) {
+pavouk::testing::ProcessResult runGame(std::vector<std::string> args,
+                                       const std::vector<std::string>& extraEnv = {}) {
     args.insert(args.begin(), kExe.string());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    GameRun r;
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.err = readFile(err);
-    return r;
+    pavouk::testing::RunOptions options;
+    for (const std::string& e : extraEnv)
+        options.env.emplace_back(e.substr(0, e.find('=')), e.substr(e.find('=') + 1));
+    return pavouk::testing::runProgram(std::move(args), options);
 }
 
 struct MenuRunTest : ::testing::Test {
-    fs::path dir;
+    pavouk::testing::TempDir scratch{"pavouk-menu-run"};
+    fs::path dir = scratch.path();
     void SetUp() override {
         if (!fs::exists(kExe)) GTEST_SKIP() << kExe << " is not built";
-        std::string pattern = (fs::temp_directory_path() / "pavouk-menu-run-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
     }
 };
 
@@ -92,8 +59,8 @@ std::map<std::string, Stored> withoutPromotion(std::map<std::string, Stored> sto
 }
 
 TEST_F(MenuRunTest, TheLoadingScreenAndTheMenuRunWithoutAnError) {
-    const GameRun run = runGame(dir, {"--headless", "--fail-on-error", "--data-dir", (dir / "data").string(),
-                                      "--log", (dir / "log").string(), "--frames", "300"});
+    const auto run = runGame({"--headless", "--fail-on-error", "--data-dir", (dir / "data").string(), "--log",
+                              (dir / "log").string(), "--frames", "300"});
     const std::string log = readFile(dir / "log");
     ASSERT_EQ(log.find("unknown component type \"GameManager\""), std::string::npos)
         << "the menu's types are not registered: registerGameTypes must call registerMenuTypes";
@@ -110,9 +77,9 @@ TEST_F(MenuRunTest, FromTheLoadingScreenThroughTheMenuIntoTheFirstLevel) {
     writeFile(dir / "script.json", R"({"events": [
         {"frame": 260, "do": "click", "x": 260, "y": 286},
         {"frame": 290, "do": "click", "x": 120, "y": 339}]})");
-    const GameRun run =
-        runGame(dir, {"--headless", "--data-dir", (dir / "data").string(), "--log", (dir / "log").string(),
-                      "--input-script", (dir / "script.json").string(), "--frames", "420"});
+    const auto run =
+        runGame({"--headless", "--data-dir", (dir / "data").string(), "--log", (dir / "log").string(),
+                 "--input-script", (dir / "script.json").string(), "--frames", "420"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string log = readFile(dir / "log");
     EXPECT_NE(log.find("info: load done"), std::string::npos) << log;

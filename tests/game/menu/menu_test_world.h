@@ -25,6 +25,7 @@
 #include "menu/register_menu.h"
 #include "render/render_service.h"
 #include "scene/scene_manager.h"
+#include "scratch_dir.h"
 #include "store/settings.h"
 #include "ui/ui_service.h"
 #include "ui/ui_types.h"
@@ -69,7 +70,8 @@ inline std::string readFile(const fs::path& file) {
 
 /// A menu world. Call `start()` once the scenes are written.
 struct MenuWorld {
-    fs::path root;
+    pavouk::testing::TempDir scratch{"pavouk-menu"};
+    fs::path root = scratch.path();
     Log log;
     LogCapture captured{log};
     std::unique_ptr<World> world;
@@ -80,15 +82,10 @@ struct MenuWorld {
     SceneManager* scenes = nullptr;
 
     explicit MenuWorld(std::uint64_t seed = 1) {
-        std::string pattern = (fs::temp_directory_path() / "pavouk-menu-XXXXXX").string();
-        root = mkdtemp(pattern.data());
         world = std::make_unique<World>(log, seed);
         fs::create_directories(root / "content");
     }
-    ~MenuWorld() {
-        world.reset();
-        fs::remove_all(root);
-    }
+    ~MenuWorld() { world.reset(); }
     MenuWorld(const MenuWorld&) = delete;
     MenuWorld& operator=(const MenuWorld&) = delete;
 
