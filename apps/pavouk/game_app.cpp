@@ -1,7 +1,9 @@
 #include "game_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,10 +15,13 @@
 
 #include "ai/core/ai_trace.h"
 #include "ai/enemy/ai_debug_draw.h"
+#include "bot/bot.h"
 #include "core/log.h"
 #include "core/log_file.h"
 #include "debug_draw.h"
 #include "engine.h"
+#include "recorded_run.h"
+#include "scene/scene_manager.h"
 #include "store/paths.h"
 #include "store/settings.h"
 
@@ -106,12 +111,48 @@ std::string unusablePaths(const Options& options) {
     return {};
 }
 
+/// A store of its own for a replay, so that playing a recording never touches the player's progress.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "pavouk-replay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 }  // namespace
 
 int runGame(const Options& options) {
     if (const std::string why = unusablePaths(options); !why.empty()) {
         std::cerr << "pavouk: " << why << "\n";
         return 1;
+    }
+    // A recording that cannot be played is refused before anything starts.
+    std::optional<InputRecording> recording;
+    std::optional<ScratchDir> scratch;
+    if (options.replay) {
+        std::string why;
+        recording =
+            readRecording(*options.replay, contentFingerprint(findContent(options)), PAVOUK_VERSION, why);
+        if (!recording) {
+            std::cerr << "pavouk: " << why << "\n";
+            return 1;
+        }
+        scratch.emplace();
+        if (scratch->path().empty()) {
+            std::cerr << "pavouk: cannot make a scratch folder for the replay's stored values\n";
+            return 1;
+        }
     }
     Log log;
     LogFiles logFiles(log, options);
@@ -128,6 +169,14 @@ int runGame(const Options& options) {
     config.contentDir = findContent(options);
     log.info("APP: content from ", config.contentDir.string());
     if (options.inputScript) config.inputScript = fs::path(*options.inputScript);
+    std::optional<std::string> startScene = options.scene;
+    if (recording) {
+        config.dataDir = scratch->path();
+        config.seed = recording->seed;
+        config.width = recording->width;
+        config.height = recording->height;
+        startScene = recording->scene;
+    }
 
     if (!options.settings.empty() || options.printSettings) {
         // Stored values are written (and printed) before anything of the game starts.
@@ -153,7 +202,29 @@ int runGame(const Options& options) {
     }
     if (engine)
         if (auto* debugDraw = engine->world().service<DebugDraw>()) debugDraw->addView(drawAiDebugShapes);
-    if (!engine || !engine->start(options.scene)) {
+    std::unique_ptr<RunRecorder> recorder;
+    std::unique_ptr<RunReplayer> replayer;
+    if (engine) {
+        // A recorded run and its replay load scenes the same way whatever the threads do.
+        if (options.record || recording) engine->scenes().setDeterministicLoads(true);
+        if (recording) {
+            replayer = std::make_unique<RunReplayer>(*engine, *recording);
+        } else {
+            if (options.bot) attachBot(engine->world(), options.botLevels);
+            if (options.record) {
+                RecordingStart start;
+                start.gameVersion = PAVOUK_VERSION;
+                start.contentFingerprint = contentFingerprint(config.contentDir);
+                start.seed = config.seed;
+                start.scene = options.scene;
+                start.width = config.width;
+                start.height = config.height;
+                start.hashEvery = static_cast<int>(options.hashEvery.value_or(60));
+                recorder = std::make_unique<RunRecorder>(*engine, start);
+            }
+        }
+    }
+    if (!engine || !engine->start(startScene)) {
         // What failed has said so in one line; this one only stands in when nothing did.
         if (log.errorCount() == errorsBeforeStart) log.error("APP: cannot start");
         return 1;
@@ -163,7 +234,9 @@ int runGame(const Options& options) {
     const auto started = std::chrono::steady_clock::now();
     auto last = started;
     long long frames = 0;
-    for (long long frame = 0; (!options.frames || frame < *options.frames) && !engine->quitRequested();
+    std::optional<long long> lastFrame = options.frames;
+    if (replayer) lastFrame = std::min(lastFrame.value_or(replayer->frames()), replayer->frames());
+    for (long long frame = 0; (!lastFrame || frame < *lastFrame) && !engine->quitRequested();
          ++frame, ++frames) {
         if (options.screenshot && options.frames && frame == *options.frames - 1)
             engine->screenshot(*options.screenshot);
@@ -173,8 +246,17 @@ int runGame(const Options& options) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (replayer) dt = replayer->seconds();
         engine->frame(dt);
+        if (recorder) recorder->afterFrame();
+        if (replayer) replayer->afterFrame();
+        if (options.hashEvery && (frame + 1) % *options.hashEvery == 0)
+            std::cout << "frame " << frame + 1 << " hash " << hashText(engineStateHash(*engine)) << std::endl;
     }
+    if (recorder && !recorder->save(*options.record)) log.error("APP: the run was not recorded");
+    recorder.reset();
+    const bool diverged = replayer && replayer->diverged();
+    replayer.reset();
     // The game's clock against the real one, once everything queued for the screen is done (the
     // engine's end waits for the last frames): a windowed run whose clock falls behind shows here.
     const float gameSeconds = engine->world().time().unscaledTime;
@@ -184,6 +266,7 @@ int runGame(const Options& options) {
     log.info("APP: ", frames, " frames in ", gameSeconds, " s of game time and ", wallSeconds,
              " s of wall time");
 
+    if (diverged) return 1;
     if (options.failOnError && log.errorCount() > 0) {
         std::cerr << "pavouk: " << log.errorCount() << " error(s) were logged\n";
         return 1;

@@ -86,6 +86,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.fullscreen = false;
         } else if (a == "--debug-draw") {
             o.debugDraw = true;
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
@@ -103,6 +105,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.frames = n;
+        } else if (a == "--bot-levels") {
+            long long n;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 1 || n > 1'000'000) {
+                error = "--bot-levels wants a whole number of levels, 1 or more, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.bot = true;
+            o.botLevels = static_cast<int>(n);
+        } else if (a == "--hash-every") {
+            long long n;
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 1 || n > 100'000'000) {
+                error = "--hash-every wants a whole number of frames, 1 or more, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.hashEvery = n;
         } else if (a == "--fixed-dt") {
             double d;
             if (!value(v)) return std::nullopt;
@@ -140,7 +159,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             o.logLevel = *level;
         } else if (a == "--data-dir" || a == "--cache-dir" || a == "--content" || a == "--log" ||
-                   a == "--screenshot" || a == "--input-script") {
+                   a == "--screenshot" || a == "--input-script" || a == "--record" || a == "--replay") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
                 error = a + " needs a path";
@@ -156,6 +175,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.logFile = v;
             else if (a == "--screenshot")
                 o.screenshot = v;
+            else if (a == "--record")
+                o.record = v;
+            else if (a == "--replay")
+                o.replay = v;
             else
                 o.inputScript = v;
         } else if (a == "--ai-trace") {
@@ -178,6 +201,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     // The shot is of the last frame: a run without an end would never take it.
     if (o.screenshot && !o.frames && !o.help && !o.version) {
         error = "--screenshot needs --frames N (the picture is of the last frame)";
+        return std::nullopt;
+    }
+    // A replay brings its own input, seed, start scene and stored values.
+    if (o.replay &&
+        (o.bot || o.inputScript || o.record || o.seedGiven || o.scene || !o.settings.empty() || o.dataDir)) {
+        error =
+            "--replay plays the recorded input from the recorded start: it cannot be combined with "
+            "--bot, --input-script, --record, --seed, --scene, --set or --data-dir";
         return std::nullopt;
     }
     return o;

@@ -47,6 +47,11 @@ struct Options {
     int height = 720;
     std::optional<std::string> screenshot;  ///< PNG of the last frame
     std::optional<std::string> inputScript;
+    bool bot = false;                    ///< a bot plays, through the input like a player
+    int botLevels = 0;                   ///< the bot ends the run after this many levels (0: never)
+    std::optional<std::string> record;   ///< write the run's input here (docs/recording.md)
+    std::optional<std::string> replay;   ///< play a recorded run back
+    std::optional<long long> hashEvery;  ///< print the state hash every N frames
     bool debugDraw = false;
     /// Log the state changes and firing triggers of the enemies whose object name contains this
     /// (empty: every enemy).

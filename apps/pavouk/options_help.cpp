@@ -39,6 +39,14 @@ constexpr std::array kOptions = {
     OptionHelp{"--size", "WxH", "window size (default 1280x720)"},
     OptionHelp{"--screenshot", "FILE", "save the last frame as a PNG (needs --frames)"},
     OptionHelp{"--input-script", "FILE", "drive the input from a script"},
+    OptionHelp{"--bot", "",
+               "a bot plays every level, through the input like a player; one log line per level"},
+    OptionHelp{"--bot-levels", "N", "the bot ends the run after N levels (implies --bot)"},
+    OptionHelp{"--record", "FILE", "record the run's input and state hashes to FILE (docs/recording.md)"},
+    OptionHelp{
+        "--replay", "FILE",
+        "play a recorded run back on a scratch store; exit status 1 where the game state first differs"},
+    OptionHelp{"--hash-every", "N", "print \"frame F hash H\" (the game state's hash) every N frames"},
     OptionHelp{"--debug-draw", "",
                "draw colliders, triggers, the navigation mesh and agent paths, and over each enemy its "
                "state's name, its sight cone and a line to where it is going"},

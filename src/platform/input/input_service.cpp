@@ -45,6 +45,11 @@ InputSource& InputService::addSource(std::unique_ptr<InputSource> source) {
     return *sources_.back();
 }
 
+InputSource& InputService::setReplaySource(std::unique_ptr<InputSource> replay) {
+    replay_ = std::move(replay);
+    return *replay_;
+}
+
 void InputService::useBindingsFile(const std::filesystem::path& file) {
     bindings_ = loadBindings(file, log_);
     bindingsFile_ = file;
@@ -83,6 +88,11 @@ void InputService::beginFrame(World& world) {
 
     events_.clear();
     for (auto& s : sources_) s->poll(frame_, events_);
+    if (replay_) {
+        std::erase_if(events_, [](const InputEvent& e) { return e.kind != InputEventKind::Quit; });
+        replay_->poll(frame_, events_);
+    }
+    if (tap_) tap_(frame_, dt_, events_);
     for (const InputEvent& e : events_) apply(e);
     ++frame_;
     updateSmoothing(dt_);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -64,6 +65,14 @@ public:
 
     /// Reads the sources; the world calls it first in every frame.
     void beginFrame(World& world) override;
+
+    // ---- recording and playback ----
+    /// Sees every frame's events, in the order they are applied, with the frame's real seconds.
+    using EventTap = std::function<void(std::int64_t frame, float seconds, const std::vector<InputEvent>&)>;
+    void setEventTap(EventTap tap) { tap_ = std::move(tap); }
+    /// Plays a recorded stream: from now on only `replay` drives the game; the other sources are still
+    /// read, but only their Quit (the window being closed) is kept.
+    InputSource& setReplaySource(std::unique_ptr<InputSource> replay);
 
     // ---- named axes and buttons ----
     /// The axis value, with the keyboard part smoothed (sensitivity / gravity of its binding). An axis
@@ -149,6 +158,8 @@ private:
     InputBindings bindings_;
     std::optional<std::filesystem::path> bindingsFile_;
     std::vector<std::unique_ptr<InputSource>> sources_;
+    std::unique_ptr<InputSource> replay_;
+    EventTap tap_;
     std::vector<InputEvent> events_;
     std::int64_t frame_ = 0;
     float dt_ = 0;

@@ -75,6 +75,39 @@ bool NavigationService::findNearestPoint(const Vec3& point, float radius, Vec3& 
     return found;
 }
 
+bool NavigationService::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners,
+                                 int areaMask) const {
+    corners.clear();
+    const Impl& m = *impl_;
+    if (!m.query) return false;
+    const dtQueryFilter filter = m.makeFilter(areaMask);
+    Vec3 start(0), end(0);
+    dtPolyRef startRef = 0, endRef = 0;
+    if (!m.snap(from, filter, 2.0f, m.agentHeightReach(), start, startRef) ||
+        !m.snap(to, filter, 2.0f, m.agentHeightReach(), end, endRef))
+        return false;
+    constexpr int kMaxPathPolys = 256;
+    constexpr int kMaxCorners = 64;
+    dtPolyRef path[kMaxPathPolys];
+    int count = 0;
+    if (dtStatusFailed(m.query->findPath(startRef, endRef, nav::xyz(start), nav::xyz(end), &filter, path,
+                                         &count, kMaxPathPolys)) ||
+        count == 0)
+        return false;
+    // A partial path ends at the point of its last polygon nearest to the goal.
+    Vec3 reached = end;
+    if (path[count - 1] != endRef)
+        m.query->closestPointOnPoly(path[count - 1], nav::xyz(end), nav::xyz(reached), nullptr);
+    float points[kMaxCorners * 3];
+    int n = 0;
+    if (dtStatusFailed(m.query->findStraightPath(nav::xyz(start), nav::xyz(reached), path, count, points,
+                                                 nullptr, nullptr, &n, kMaxCorners)) ||
+        n == 0)
+        return false;
+    for (int i = 0; i < n; ++i) corners.emplace_back(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+    return true;
+}
+
 bool NavigationService::randomPointAround(const Vec3& centre, float radius, Vec3& out, int areaMask) {
     Impl& m = *impl_;
     if (!m.query || !(radius >= 0) || !std::isfinite(radius)) return false;

@@ -66,6 +66,12 @@ public:
     /// no mesh is within `radius` of `centre`.
     bool randomPointAround(const Vec3& centre, float radius, Vec3& out, int areaMask = kAllNavAreas);
 
+    /// The corners of the shortest walk over the mesh from `from` to `to` (both snapped onto the mesh
+    /// within 2 m), starting at `from`'s mesh point and ending at `to`'s, or as near as the mesh gets.
+    /// False, `corners` emptied, when either end is off the mesh.
+    bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners,
+                  int areaMask = kAllNavAreas) const;
+
     /// Cost multiplier of walking through an area (default 1; at least 1e-3).
     void setAreaCost(int area, float cost);
     [[nodiscard]] float areaCost(int area) const;

@@ -1,0 +1,205 @@
+// The executable's deterministic runs: the bot playing level 0 twice from the same seed gives the same
+// state hashes, a recorded bot run replays with the same hashes, and a recording that cannot be played
+// the same way is refused before the run starts, or stopped at the first frame whose state differs.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/input_recording.h"
+#include "scratch_dir.h"
+
+extern char** environ;
+
+namespace pavouk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int status = -1;
+    std::string out;  ///< standard output: the hash lines
+    std::string err;
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+GameRun runGame(const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), PAVOUK_EXE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    GameRun r;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+std::vector<std::string> hashLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("frame ")) lines.push_back(line);
+    return lines;
+}
+
+/// A bot run of level 0, from a fresh store, `frames` long, printing hashes every 60 frames.
+std::vector<std::string> botRun(const fs::path& dir, const std::string& name, int frames,
+                                std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--headless",
+                                  "--bot",
+                                  "--seed",
+                                  "7",
+                                  "--set",
+                                  "level=0",
+                                  "--scene",
+                                  "Hra",
+                                  "--frames",
+                                  std::to_string(frames),
+                                  "--hash-every",
+                                  "60",
+                                  "--fail-on-error",
+                                  "--data-dir",
+                                  (dir / (name + "-data")).string(),
+                                  "--log",
+                                  (dir / (name + ".log")).string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const GameRun r = runGame(dir, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return hashLines(r.out);
+}
+
+struct ReplayRun : ::testing::Test {
+    testing::TempDir dir{"pavouk-replay"};
+};
+
+TEST_F(ReplayRun, TheSameSeedGivesTheSameHashesOverTenThousandFrames) {
+    const std::vector<std::string> first = botRun(dir.path(), "first", 10000);
+    const std::vector<std::string> second = botRun(dir.path(), "second", 10000);
+    ASSERT_EQ(first.size(), 10000u / 60);
+    EXPECT_EQ(first, second);
+    // The run did play: the bot finished level 0 and went on.
+    EXPECT_NE(readFile(dir / "first.log").find("BOT: \"Hra\" level 0: complete"), std::string::npos);
+    // Different seeds make different runs, so the hashes do see the game.
+    const std::vector<std::string> other = botRun(dir.path(), "other", 600, {"--seed", "8"});
+    ASSERT_EQ(other.size(), 10u);
+    EXPECT_NE(other, std::vector<std::string>(first.begin(), first.begin() + 10));
+}
+
+struct Recorded : ReplayRun {
+    fs::path file;
+    std::vector<std::string> recorded;
+    void SetUp() override {
+        file = dir / "run.rec";
+        recorded = botRun(dir.path(), "recorded", 1500, {"--record", file.string()});
+        ASSERT_TRUE(fs::exists(file));
+    }
+    GameRun replay(const fs::path& recording, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--headless", "--replay", recording.string(),           "--hash-every",
+                                      "60",         "--log",    (dir / "replay.log").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runGame(dir.path(), args);
+    }
+};
+
+TEST_F(Recorded, ARecordedBotRunReplaysWithTheSameHashes) {
+    const GameRun r = replay(file);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(hashLines(r.out), recorded);
+    EXPECT_EQ(recorded.size(), 25u);
+}
+
+TEST_F(Recorded, RecordingsThatCannotBePlayedAreRefusedBeforeTheRun) {
+    const std::string text = readFile(file);
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string message;
+    };
+    std::string otherVersion = text;
+    otherVersion.replace(otherVersion.find("\"version\": 1"), 12, "\"version\": 2");
+    std::string altered = text;
+    const std::string event = "\"axis\",\"Vertical\",0.0,0.0,0.0,0.0,";
+    const auto value = altered.find(event);
+    ASSERT_NE(value, std::string::npos);
+    altered.insert(value + event.size(), "1");  // one event's value, changed in place
+    // Written by another build of the game, intact.
+    std::string error;
+    std::optional<InputRecording> older = parseRecording(text, error);
+    ASSERT_TRUE(older) << error;
+    older->gameVersion = "0.0.1";
+    const std::vector<Case> cases{
+        {"other-game", formatRecording(*older), "was made by pavouk 0.0.1; this is pavouk"},
+        {"truncated", text.substr(0, text.size() / 2), "cut short or damaged"},
+        {"other-version", otherVersion, "format version 2; this game plays version 1"},
+        {"altered", altered, "altered after it was recorded"},
+        {"empty", "", "cut short or damaged"},
+    };
+    for (const Case& c : cases) {
+        const fs::path bad = dir / (c.name + ".rec");
+        writeFile(bad, c.text);
+        const GameRun r = replay(bad);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(hashLines(r.out).size(), 0u) << c.name << ": refused before the first frame";
+    }
+}
+
+TEST_F(Recorded, ARecordingOfOtherContentIsRefused) {
+    // The same game with one content file changed.
+    const fs::path content = dir / "content";
+    fs::copy(PAVOUK_CONTENT_DIR, content, fs::copy_options::recursive);
+    std::ofstream(content / "ads.json", std::ios::app) << "\n";
+    const GameRun r = replay(file, {"--content", content.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("was made with other content"), std::string::npos) << r.err;
+    EXPECT_EQ(hashLines(r.out).size(), 0u);
+}
+
+TEST_F(Recorded, ARunThatPartsFromTheRecordingStopsAtTheFirstDifferingFrame) {
+    // A recording whose stored hash at frame 600 is not what the game gives there: what a change of
+    // the code or of content outside the fingerprint looks like.
+    std::string error;
+    std::optional<InputRecording> rec = parseRecording(readFile(file), error);
+    ASSERT_TRUE(rec) << error;
+    ASSERT_GE(rec->hashes.size(), 10u);
+    rec->hashes[9] ^= 1;
+    const fs::path parted = dir / "parted.rec";
+    writeFile(parted, formatRecording(*rec));
+    const GameRun r = replay(parted);
+    EXPECT_EQ(r.status, 1);
+    const std::string log = readFile(dir / "replay.log");
+    EXPECT_NE(log.find("REPLAY: at frame 600 the game state differs from the recording"), std::string::npos)
+        << log;
+    EXPECT_EQ(hashLines(r.out), recorded) << "the hashes up to there agree";
+}
+
+}  // namespace
+}  // namespace pavouk
