@@ -1,6 +1,7 @@
 #include "menu/game_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -107,12 +108,51 @@ float GameManager::storedQuality(Settings& s) {
     return static_cast<float>(used);
 }
 
-int GameManager::storedSlot(Settings& s, std::string_view key) {
-    const int slot = s.getInt(key);
-    if (slot >= 0 && slot < kItemCount) return slot;
-    world().log().warning("GameManager: stored \"", key, "\" in ", s.file().string(), " is ", slot,
-                          ", not an item (0..", kItemCount - 1, "); no item is flagged for that slot");
-    return -1;
+std::array<int, 3> GameManager::storedSlots(Settings& s) {
+    const std::string_view keys[3] = {kFirstWeapon, kSecondWeapon, kThirdWeapon};
+    auto item = [&](int i) -> const ItemsManager* {
+        return i >= 0 && i < static_cast<int>(zbrane.size()) ? zbrane[static_cast<std::size_t>(i)].get()
+                                                             : nullptr;
+    };
+    auto describeItem = [&](int i) {
+        const ItemsManager* m = item(i);
+        return m ? cat("item ", i, " (", m->object().name(), ")") : cat("item ", i);
+    };
+    // Why a slot's item cannot be carried, or "" when it can.
+    auto fault = [&](int i) -> std::string {
+        if (i < 0 || i >= kItemCount) return cat("not an item (0..", kItemCount - 1, ")");
+        if (s.getInt(itemKey(i)) != 1) return cat(describeItem(i), ", which is not owned");
+        if (const ItemsManager* m = item(i); m && !m->available)
+            return cat(describeItem(i), ", which the game cannot carry");
+        return {};
+    };
+    std::array<int, 3> slots{};
+    std::array<std::string, 3> faults;
+    for (int k = 0; k < 3; ++k) {
+        slots[k] = s.getInt(keys[k]);
+        faults[k] = fault(slots[k]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (faults[k].empty()) continue;
+        auto heldElsewhere = [&](int i) {
+            for (int j = 0; j < 3; ++j)
+                if (j != k && slots[j] == i) return true;
+            return false;
+        };
+        // Its first-run weapon, else the first owned weapon no other slot holds.
+        int fallback = kFirstRunSlots[k];
+        if (!fault(fallback).empty() || heldElsewhere(fallback))
+            for (int i = 0; i < kItemCount; ++i)
+                if (fault(i).empty() && !heldElsewhere(i)) {
+                    fallback = i;
+                    break;
+                }
+        world().log().warning("GameManager: stored \"", keys[k], "\" in ", s.file().string(), " is ",
+                              slots[k], ", ", faults[k], "; the slot falls back to ", describeItem(fallback));
+        slots[k] = fallback;
+        s.setInt(keys[k], fallback);  // so the level carries the same weapon the menu shows
+    }
+    return slots;
 }
 
 void GameManager::start() {
@@ -144,8 +184,7 @@ void GameManager::start() {
     if (zbrane.size() < static_cast<std::size_t>(kItemCount))
         world().log().error("GameManager on \"", object().name(), "\": zbrane holds ", zbrane.size(),
                             " items, ", kItemCount, " expected; the missing ones are skipped");
-    const int slots[3] = {storedSlot(*s, kFirstWeapon), storedSlot(*s, kSecondWeapon),
-                          storedSlot(*s, kThirdWeapon)};
+    const std::array<int, 3> slots = storedSlots(*s);
     for (int i = 0; i < kItemCount && i < static_cast<int>(zbrane.size()); ++i) {
         ItemsManager* item = zbrane[static_cast<std::size_t>(i)].get();
         if (!item) continue;

@@ -10,7 +10,9 @@
 //    before it reaches the slider, the renderer and the label, so a damaged store cannot show "180%".
 //  - `Purchase` refuses a negative amount (it would mint coins); sums are taken in 64 bits.
 //  - Stored "money" below 0 is read as 0 and "xp" below 0 (or not a number) as level 0, each with a
-//    warning; a stored slot index outside 0..22 flags no item (warned).
+//    warning. A stored slot naming no item, an item not owned or one the game cannot carry falls back
+//    to its first-run weapon (else the first owned one that no other slot holds), with a warning, and
+//    the fallback is stored, so the level carries what the shop shows.
 //  - The outside addresses are read from content/links.json at creation (see menu_links.h); `amazon`
 //    picks the Amazon store's page for `moregames`.
 //  - The game's menu scene names its options canvas both as the canvas hidden at start and as the
@@ -18,6 +20,7 @@
 //  - The turning step for the selected item (turnSelectedItem) is there for the shop but nothing calls
 //    it each frame: it runs only when asked to.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -138,8 +141,10 @@ private:
     void open(const std::string& address, std::string_view link);
     /// The stored quality, clamped to what the slider and the renderer accept.
     float storedQuality(Settings& s);
-    /// A stored slot index, or -1 (warned) when it names no item.
-    int storedSlot(Settings& s, std::string_view key);
+    /// The three stored slots; a slot naming no item, an item not owned or one the game cannot carry
+    /// falls back to its first-run weapon (else the first owned one no other slot holds), warned and
+    /// stored.
+    std::array<int, 3> storedSlots(Settings& s);
 
     MenuLinks links_;
 };

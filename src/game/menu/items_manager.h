@@ -26,6 +26,7 @@ public:
             .field("second", &ItemsManager::second)
             .field("third", &ItemsManager::third)
             .field("materialSelected", &ItemsManager::materialSelected)
+            .field("available", &ItemsManager::available)
             .operation("SetNewMaterial", &ItemsManager::SetNewMaterial)
             .operation("DestroyItem", &ItemsManager::DestroyItem);
     }
@@ -48,6 +49,9 @@ public:
     bool third = false;
     /// Index into `Materials` of the look shown last; -1 before any was chosen.
     int materialSelected = -1;
+    /// False when the game has no weapon for the item: the shop shows it but neither sells it nor puts
+    /// it into a slot.
+    bool available = true;
 
     /// The renderer of the first direct child that has one (in child order, active or not), else the
     /// item's own, else nullptr.

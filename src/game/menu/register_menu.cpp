@@ -7,6 +7,9 @@
 #include "menu/menu_creature.h"
 #include "menu/menu_navigator.h"
 #include "menu/menu_readout.h"
+#include "menu/selector_editor.h"
+#include "menu/selector_manager.h"
+#include "menu/shop_opener.h"
 #include "menu/weapon_shelf.h"
 
 namespace pavouk {
@@ -19,6 +22,9 @@ void registerMenuTypes(TypeRegistry& types) {
     types.add<MenuReadout>();
     types.add<MenuNavigator>();
     types.add<MenuCreature>();
+    types.add<SelectorEditor>();
+    types.add<SelectorManager>();
+    types.add<ShopOpener>();
 }
 
 }  // namespace pavouk

@@ -26,6 +26,9 @@ inline constexpr std::string_view kThirdWeapon = "thirdweapon";
 /// int: which weapon slot the shop is filling: 0, 1 or 2; any other value selects none.
 inline constexpr std::string_view kZmacklytlacitko = "zmacklytlacitko";
 
+/// The items in the first, second and third slot on a first run.
+inline constexpr int kFirstRunSlots[3] = {0, 2, 4};
+
 /// Number of shop items, and of ownership keys "0" .. "22".
 inline constexpr int kItemCount = 23;
 /// int under each item key: exactly 1 means owned; any other value, or absence, means locked.

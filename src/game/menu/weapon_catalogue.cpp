@@ -18,6 +18,9 @@ constexpr int kMaxPrice = 1'000'000'000;
 constexpr int kMaxLevel = 1'000'000;
 constexpr std::string_view kFields[] = {"index", "object", "kind",        "name", "price",
                                         "level", "mesh",   "description", "looks"};
+/// Fields that may be left out.
+constexpr std::string_view kOptionalFields[] = {"shopScale"};
+constexpr double kMaxShopScale = 100;
 
 void readEntry(const json& e, int position, Problems& problems, WeaponEntry& out) {
     const std::string at = cat("weapons[", position, "]");
@@ -26,7 +29,9 @@ void readEntry(const json& e, int position, Problems& problems, WeaponEntry& out
         return;
     }
     for (const auto& [key, value] : e.items())
-        if (std::find(std::begin(kFields), std::end(kFields), key) == std::end(kFields))
+        if (std::find(std::begin(kFields), std::end(kFields), key) == std::end(kFields) &&
+            std::find(std::begin(kOptionalFields), std::end(kOptionalFields), key) ==
+                std::end(kOptionalFields))
             problems.add(cat(at, ".", key), "unknown field");
     for (std::string_view key : kFields)
         if (!e.contains(key)) problems.add(cat(at, ".", key), "missing");
@@ -60,6 +65,13 @@ void readEntry(const json& e, int position, Problems& problems, WeaponEntry& out
         if (auto p = problems.whole(e["price"], field("price"), 0, kMaxPrice)) out.price = *p;
     if (e.contains("level"))
         if (auto l = problems.whole(e["level"], field("level"), 0, kMaxLevel)) out.level = *l;
+    if (e.contains("shopScale")) {
+        const json& v = e["shopScale"];
+        if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > kMaxShopScale)
+            problems.add(field("shopScale"), cat("expected a number above 0 and at most ", kMaxShopScale));
+        else
+            out.shopScale = v.get<float>();
+    }
     if (e.contains("looks")) {
         const json& looks = e["looks"];
         if (!looks.is_array() || looks.empty()) {

@@ -19,6 +19,8 @@
 // description  the shop's text for the item
 // mesh         the model the shop shows
 // looks        materials the shop cycles through; the first is the weapon's normal look
+// shopScale    optional, default 1: how much larger (or smaller) the shop shows the model than its
+//              length alone would (the shop evens out lengths, see WeaponShelf)
 //
 // A file with any problem is refused as a whole, each problem logged with the file and its place:
 // half a catalogue would shift weapons against their stored indexes.
@@ -47,6 +49,7 @@ struct WeaponEntry {
     std::string description;
     std::string mesh;
     std::vector<std::string> looks;
+    float shopScale = 1;
 };
 
 /// The component kinds a catalogue entry may name.

@@ -55,6 +55,8 @@ struct Menu : MenuWorld {
         writeFile(content() / "scenes/menu.json", kMenuScene);
         writeFile(content() / "links.json", kLinks);
         copyGameContent("catalogue/weapons.json");
+        // The models the catalogue names, so that the shop items draw.
+        fs::copy(fs::path(PAVOUK_CONTENT_DIR) / "meshes", content() / "meshes", fs::copy_options::recursive);
         std::vector<BuildEntry> build = {{"menu", "scenes/menu.json"}};
         for (const char* name : kLevelScenes) {
             writeFile(content() / "scenes" / (std::string(name) + ".json"),
@@ -128,7 +130,9 @@ TEST(GameManagerTest, TheStoreDecidesLocksAndSlotFlags) {
     EXPECT_TRUE(gm.zbrane[7]->first);
     EXPECT_TRUE(gm.zbrane[0]->Locked);
     EXPECT_TRUE(gm.zbrane[2]->third);
-    for (const auto& item : gm.zbrane) EXPECT_FALSE(item->second) << "no item is the second weapon";
+    // 40 names no item; its first-run weapon (2) is the third: the first owned one left is 4.
+    EXPECT_TRUE(gm.zbrane[4]->second);
+    EXPECT_EQ(m.settings->getInt("secondweapon"), 4);
     EXPECT_EQ(m.captured.count(LogLevel::Warning, "\"secondweapon\""), 1u);
 }
 

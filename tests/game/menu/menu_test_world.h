@@ -18,11 +18,16 @@
 #include "ads/register_ads.h"
 #include "anim/anim_types.h"
 #include "app/app_services.h"
+#include "audio/audio_types.h"
 #include "core/content.h"
 #include "core/world.h"
+#include "game_types.h"
 #include "input/input_service.h"
 #include "input/scripted_input.h"
-#include "menu/register_menu.h"
+#include "mesh/mesh_library.h"
+#include "nav/nav_types.h"
+#include "physics/physics_world.h"
+#include "physics/register_physics.h"
 #include "render/render_service.h"
 #include "scene/scene_manager.h"
 #include "scratch_dir.h"
@@ -80,6 +85,7 @@ struct MenuWorld {
     AppServices* app = nullptr;
     RenderService* render = nullptr;
     SceneManager* scenes = nullptr;
+    PhysicsWorld* physics = nullptr;
 
     explicit MenuWorld(std::uint64_t seed = 1) {
         world = std::make_unique<World>(log, seed);
@@ -101,13 +107,25 @@ struct MenuWorld {
     /// offscreen 1280x720 window with the UI over the scene; false (and on failure) when none can open.
     bool start(const std::vector<BuildEntry>& build, bool window = false) {
         World& w = *world;
+        // The game's sounds (the shop's refusal sound among them), unless the test wrote its own.
+        if (!fs::exists(content() / "sounds"))
+            fs::copy(fs::path(PAVOUK_CONTENT_DIR) / "sounds", content() / "sounds",
+                     fs::copy_options::recursive);
         Content& c = w.addService(std::make_unique<Content>(content()));
         settings = &w.addService(Settings::open(root / "data" / "settings.db", log));
         app = &w.addService(std::make_unique<AppServices>(log, root / "data", "true"));
+        // The game's layer names, from its own build list: the templates name them.
+        (void)BuildList::load(Content(PAVOUK_CONTENT_DIR), log, w.layers());
+        // Every type the game has: the shop reads the player's rig to learn which weapons exist.
+        registerPhysicsTypes(w.types());
+        registerNavTypes(w.types());
         registerUiTypes(w.types());
         registerRenderTypes(w.types());
         registerAnimTypes(w.types());
-        registerMenuTypes(w.types());
+        registerAudioTypes(w.types());
+        registerGameTypes(w.types());
+        w.addService(std::make_unique<MeshLibrary>(&c, log));
+        physics = &w.addService(std::make_unique<PhysicsWorld>(w));
         RenderOptions options;
         options.headless = !window;
         options.window.vsync = false;
@@ -118,8 +136,6 @@ struct MenuWorld {
         script = static_cast<ScriptedInput*>(&input.addSource(std::make_unique<ScriptedInput>()));
         UiService& ui = w.addService(std::make_unique<UiService>(w));
         // The menu's adverts: the game's own settings and house adverts.
-        registerAdsTypes(w.types());
-        registerUtilityTypes(w.types());  // the screenshot key rides with the ad manager
         const AdsConfig ads = AdsConfig::load(Content(PAVOUK_CONTENT_DIR), log);
         w.addService(std::make_unique<AdService>(w, std::make_unique<HouseAdProvider>(w, ads), ads));
         if (window) {

@@ -112,6 +112,10 @@ TEST(WeaponCatalogueTest, AProblemAnywhereRefusesTheFileAndNamesThePlace) {
         {"unknown field", catalogueWith(5, entry(R"(, "colour": "red")")),
          "weapons[5].colour: unknown field"},
         {"not an object", catalogueWith(5, "[]"), "weapons[5]: expected an object, got an array"},
+        {"shop scale 0", catalogueWith(5, entry(R"(, "shopScale": 0)")),
+         "weapons[5].shopScale: expected a number above 0"},
+        {"shop scale as text", catalogueWith(5, entry(R"(, "shopScale": "big")")),
+         "weapons[5].shopScale: expected a number above 0"},
     };
     for (const auto& c : cases) {
         Log log;
@@ -122,6 +126,15 @@ TEST(WeaponCatalogueTest, AProblemAnywhereRefusesTheFileAndNamesThePlace) {
             << (captured.lines().empty() ? "" : captured.lines()[0].text);
         EXPECT_GE(captured.count(LogLevel::Error), 1u) << c.what;
     }
+}
+
+TEST(WeaponCatalogueTest, TheShopScaleMayBeLeftOut) {
+    Log log;
+    std::optional<WeaponCatalogue> c =
+        WeaponCatalogue::parse(catalogueWith(5, entry(R"(, "shopScale": 1.5)")), "c.json", log);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->at(5)->shopScale, 1.5f);
+    EXPECT_EQ(c->at(4)->shopScale, 1.0f) << "absent: the model's own size";
 }
 
 TEST(WeaponCatalogueTest, AMissingFileIsLoggedNotFatal) {
