@@ -230,7 +230,9 @@ int runGame(const Options& options) {
         return 1;
     }
 
-    const bool realTime = !options.headless;
+    // A given frame time holds with a window too: pictures taken at a frame number then show the same
+    // moment of the game however busy the machine is.
+    const bool realTime = !options.headless && !options.fixedDtGiven;
     const auto started = std::chrono::steady_clock::now();
     auto last = started;
     long long frames = 0;

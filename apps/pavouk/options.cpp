@@ -130,6 +130,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.fixedDt = static_cast<float>(d);
+            o.fixedDtGiven = true;
         } else if (a == "--seed") {
             long long n;
             if (!value(v)) return std::nullopt;

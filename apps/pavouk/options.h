@@ -31,6 +31,7 @@ struct Options {
     std::optional<std::string> scene;  ///< start scene instead of build position 0
     std::optional<long long> frames;   ///< run this many frames, then quit
     float fixedDt = 1.0f / 60.0f;      ///< frame time of a headless run
+    bool fixedDtGiven = false;         ///< --fixed-dt was given: a windowed run steps by it too
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::optional<std::string> dataDir;

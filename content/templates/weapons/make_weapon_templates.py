@@ -149,8 +149,10 @@ def weapon(w):
             components=[
             {"type": "Animation", "clips": ["anims/grenade_thrower.json"], "playAutomatically": False},
             source(),
+            # 380: a level throw lands about 17 m out (15-20 m, past the spiders' bite, short of
+            # the far edge of a fight); the default 200 dropped it at 7 m, inside its own blast.
             {"type": "throwgrenade", "projectile": "templates/destruction/grenade.json",
-             "throwSound": "sounds/grenade_throw.json", "myAudioSource": "GrenadeThrower"}],
+             "throwSound": "sounds/grenade_throw.json", "myAudioSource": "GrenadeThrower", "throwforce": 380}],
             children=[obj("Hand", components=[renderer("meshes/weapons/grenade.json",
                                                        "materials/weapon_olive.json")])]),
     ]

@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "render/mesh_renderer.h"
 #include "render/particle_system.h"
+#include "scene/templates.h"
 #include "store/settings.h"
 
 namespace pavouk {
@@ -23,6 +24,7 @@ void Destrukce_domu::describe(TypeBuilder<Destrukce_domu>& t) {
         .field("height", &Destrukce_domu::height)
         .field("zvuky", &Destrukce_domu::zvuky)
         .field("audio", &Destrukce_domu::audio)
+        .field("rubble", &Destrukce_domu::rubble)
         .operation(msg::Damage, &Destrukce_domu::Damage)
         .operation("Kill", &Destrukce_domu::Kill);
 }
@@ -99,12 +101,12 @@ void Destrukce_domu::update() {
                 world().log().error("Destrukce_domu on \"", object().name(), "\": no resource \"",
                                     kExplosionResource, "\"; the collapse has no bursts");
             }
-            destructionEmitter = Loader::LoadGameObject(world(), kDustResource);
-            if (destructionEmitter) {
-                destructionEmitter->transform().setPositionAndRotation(t.position(), t.rotation());
-                const Vec3 size = bounds.size();
-                destructionEmitter->transform().setLocalScale({size.x + 0.05f, 1, size.z + 0.05f});
-            } else {
+            const Vec3 size = bounds.size();
+            destructionEmitter =
+                Loader::LoadGameObject(world(), kDustResource,
+                                       t.transformPoint({bounds.center().x, bounds.min.y, bounds.center().z}),
+                                       t.rotation(), {size.x + 0.05f, 1, size.z + 0.05f});
+            if (!destructionEmitter) {
                 world().log().error("Destrukce_domu on \"", object().name(), "\": no resource \"",
                                     kDustResource, "\"; the collapse raises no dust");
             }
@@ -173,12 +175,31 @@ void Destrukce_domu::Kill() {
         if (ParticleSystem* particles = dust->getComponent<ParticleSystem>()) particles->stop();
         world().destroy(*dust, kDustLinger);
     }
+    leaveRubble();
     if (Settings* settings = world().service<Settings>())
         settings->setInt(kScoreKey, 4 * Skore);
     else
         world().log().warning("Destrukce_domu on \"", object().name(),
                               "\": no stored settings; the score is not kept");
     world().destroy(object());
+}
+
+void Destrukce_domu::leaveRubble() {
+    if (rubble.empty()) return;
+    TemplateLibrary* templates = world().service<TemplateLibrary>();
+    if (!templates) return;
+    // On the ground where the building stood, under the middle of its footprint.
+    const Transform& t = transform();
+    const Vec3 scale = t.lossyScale();
+    const Vec3 foot(bounds.center().x, bounds.min.y, bounds.center().z);
+    const Vec3 at = sourcePosition + t.rotation() * (foot * scale);
+    SceneObject* pile = templates->spawn(rubble, at, t.rotation());
+    if (!pile) return;  // the library has said why
+    const Vec3 size = bounds.size() * scale;
+    pile->transform().setLocalScale(
+        {size.x, std::clamp(size.y * kRubbleShare, kRubbleLow, kRubbleHigh), size.z});
+    pile->setName(object().name() + " rubble");
+    rubbleLeft = pile;
 }
 
 void Destrukce_domu::onDestroy() {

@@ -18,6 +18,11 @@
 //    measured as start y − current y, so buildings below y = 0 burst where they stand too.
 //  - The explosion effect loaded at the collapse is kept inactive as the source of the bursts, so
 //    it never goes off on its own at the resource's placement; it goes with the building.
+//  - Dust is placed over the footprint before it is switched on (its first burst went off at the
+//    resource's own placement, the world origin, otherwise).
+//  - The collapse leaves `rubble` behind: a template spawned at the footprint and scaled to it (a
+//    low pile with its collider and navmesh footprint), so a fallen house is still cover and still
+//    in the spiders' way. Empty: nothing is left.
 //  - A building without a mesh logs an error and shakes about where it stands (not the origin);
 //    with no height it is removed at the first step of its collapse. Missing effect resources are
 //    logged and the collapse goes on without them.
@@ -67,6 +72,10 @@ public:
     ObjectRef bod2;
     /// The dust emitter spawned at the collapse.
     ObjectRef destructionEmitter;
+    /// What the collapse leaves on the footprint, scaled to it (x, z) and to a fraction of the height.
+    TemplateRef rubble;
+    /// The rubble spawned by the collapse.
+    ObjectRef rubbleLeft;
 
     /// Resource paths of the two effects.
     static constexpr std::string_view kExplosionResource = "Effects/ExplosionDefault_Prefab";
@@ -83,6 +92,10 @@ public:
     static constexpr float kBurstSeconds = 0.5f;
     /// Lifetime of the dust after the collapse, seconds.
     static constexpr float kDustLinger = 1.2f;
+    /// The rubble pile's height: this share of the building's, within the limits below.
+    static constexpr float kRubbleShare = 0.2f;
+    static constexpr float kRubbleLow = 1.0f;
+    static constexpr float kRubbleHigh = 2.2f;
 
     void start() override;
     /// The state step.
@@ -99,6 +112,7 @@ private:
     void burst();
     [[nodiscard]] Vec3 randomUnitVector();
     void playHitSound();
+    void leaveRubble();
 
     bool killed_ = false;
 };

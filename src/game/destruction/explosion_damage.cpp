@@ -31,11 +31,13 @@ Routine ExplosionDamage::explode() {
     const Vec3 centre = transform().position();
     if (PhysicsWorld* physics = world().service<PhysicsWorld>()) {
         if (!isRemote)
-            for (Collider* c : physics->overlapSphere(centre, explosionRadius, LayerMask::all())) {
+            for (Collider* c :
+                 physics->overlapSphere(centre, explosionRadius, LayerMask::all(), QueryTriggers::Collide)) {
                 const float d = glm::length(c->closestPointOnBounds(centre) - centre);
                 c->object().sendMessageUpwards(msg::ApplyDamage, falloff(d) * explosionDamage);
             }
-        for (Collider* c : physics->overlapSphere(centre, explosionRadius, LayerMask::all()))
+        for (Collider* c :
+             physics->overlapSphere(centre, explosionRadius, LayerMask::all(), QueryTriggers::Collide))
             if (RigidBody* body = c->object().getComponent<RigidBody>())
                 body->addExplosionForce(explosionPower, centre, explosionRadius, kUpwardsModifier);
     } else {

@@ -46,7 +46,7 @@ void explosionForce::start() {
         return;
     }
     const Vec3 centre = transform().position();
-    for (Collider* c : physics->overlapSphere(centre, radius, LayerMask::all())) {
+    for (Collider* c : physics->overlapSphere(centre, radius, LayerMask::all(), QueryTriggers::Collide)) {
         SceneObject& hit = c->object();
         if (RigidBody* body = hit.getComponent<RigidBody>())
             body->addExplosionForce(power, centre, radius, kUpwardsModifier);

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "physics/collider.h"
 #include "physics/rigid_body.h"
+#include "render/mesh_renderer.h"
 
 namespace pavouk {
 
@@ -14,6 +15,8 @@ void explozeAuta::describe(TypeBuilder<explozeAuta>& t) {
         .field("zvuky", &explozeAuta::zvuky)
         .field("Vybuch", &explozeAuta::Vybuch)
         .field("audio", &explozeAuta::audio)
+        .field("wreckMesh", &explozeAuta::wreckMesh)
+        .field("wreckMaterial", &explozeAuta::wreckMaterial)
         .operation(msg::Damage, &explozeAuta::Damage)
         .operation("Kill", &explozeAuta::Kill);
 }
@@ -54,6 +57,19 @@ void explozeAuta::Kill() {
     else
         world().log().warning("explozeAuta on \"", object().name(), "\": no explosion object to switch on");
     setKinematic(true);
+    becomeWreck();
+}
+
+void explozeAuta::becomeWreck() {
+    if (wreckMesh.empty() && wreckMaterial.empty()) return;
+    MeshRenderer* model = getComponent<MeshRenderer>();
+    if (!model) {
+        world().log().warning("explozeAuta on \"", object().name(),
+                              "\": no MeshRenderer to show the wreck on");
+        return;
+    }
+    if (!wreckMesh.empty()) model->mesh = wreckMesh;
+    if (!wreckMaterial.empty()) model->material = wreckMaterial;
 }
 
 }  // namespace pavouk

@@ -8,6 +8,8 @@
 //  - "Damage" arrives as a decimal; the message layer truncates it toward zero (as for buildings).
 //  - A wreck stays frozen: the player walking into it does not wake it again.
 //  - A car explodes once; later hits still cost durability and play a hit sound.
+//  - The explosion swaps the car's model for its burnt wreck (`wreckMesh`, `wreckMaterial`, each
+//    kept as it was when empty): a car that blew up should look it.
 
 #include <vector>
 
@@ -34,6 +36,9 @@ public:
     std::vector<AssetRef> Vybuch;
     /// The car's audio source, looked up at start.
     Ref<AudioSource> audio;
+    /// The burnt wreck's model and material, put on the car's own MeshRenderer when it explodes.
+    AssetRef wreckMesh;
+    AssetRef wreckMaterial;
 
     void start() override;
     /// The player touching the car sets it free.
@@ -47,6 +52,7 @@ public:
 private:
     void playOne(const std::vector<AssetRef>& sounds);
     void setKinematic(bool kinematic);
+    void becomeWreck();
 };
 
 }  // namespace pavouk

@@ -21,7 +21,8 @@ struct DestructionContentTest : DestructionWorld {
         // Copied, not linked: content paths may not lead out of the content folder.
         std::filesystem::copy(game / "templates/destruction", root / "templates/destruction",
                               std::filesystem::copy_options::recursive);
-        std::filesystem::copy(game / "resources", root / "resources", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(game / "resources", root / "resources",
+                              std::filesystem::copy_options::recursive);
     }
     SceneObject* spawn(const std::string& file) {
         return templates->spawn({"templates/destruction/" + file}, Vec3(0, 0, 0), identityRotation());
@@ -31,6 +32,7 @@ struct DestructionContentTest : DestructionWorld {
 TEST_F(DestructionContentTest, EveryTemplateLoadsCleanly) {
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(PAVOUK_CONTENT_DIR) /
                                                                  "templates/destruction")) {
+        if (entry.path().extension() != ".json") continue;  // the folder's README
         SCOPED_TRACE(entry.path().filename().string());
         EXPECT_NE(spawn(entry.path().filename().string()), nullptr);
     }

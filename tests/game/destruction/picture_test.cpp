@@ -54,7 +54,8 @@ struct PictureTest : DestructionWorld {
         // Copied, not linked: content paths may not lead out of the content folder.
         std::filesystem::copy(game / "templates/destruction", root / "templates/destruction",
                               std::filesystem::copy_options::recursive);
-        std::filesystem::copy(game / "resources", root / "resources", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(game / "resources", root / "resources",
+                              std::filesystem::copy_options::recursive);
         std::filesystem::create_directories(out);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         RenderOptions options;
@@ -110,6 +111,27 @@ TEST_F(PictureTest, CarExplosionAndCollapsingHouse) {
             std::abs(calm.rgba[i] - collapse.rgba[i]) + std::abs(calm.rgba[i + 1] - collapse.rgba[i + 1]) >
             60;
     EXPECT_GT(changed, calm.width * calm.height / 20) << "the house sank and dust covers its place";
+
+    // When the dust has settled: the burnt wreck, and the rubble where the house stood.
+    const ObjectRef houseRef(house);
+    const std::string houseName = house->name();
+    for (int i = 0; i < 600 && houseRef; ++i) steps(1);
+    ASSERT_FALSE(houseRef);
+    steps(200);
+    const Picture after = shoot("wreck_and_rubble.png");
+    ASSERT_NE(world.find(houseName + " rubble"), nullptr);
+    EXPECT_EQ(car->getComponent<MeshRenderer>()->mesh.path, "meshes/vehicles/car_sedan_wreck.json");
+    // The red paint is gone to soot.
+    auto red = [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; };
+    EXPECT_LT(after.count(red), calm.count(red) / 4) << "the wreck is no longer red";
+
+    // A closer look at the pile.
+    SceneObject* cam = world.find("Main Camera");
+    cam->transform().setPosition({-2, 4, -7});
+    cam->transform().lookAt({-2, 0.5f, 2});
+    steps(2);
+    const Picture close = shoot("rubble.png");
+    EXPECT_GT(close.width, 0);
 }
 
 }  // namespace

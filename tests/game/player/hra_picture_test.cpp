@@ -92,10 +92,10 @@ TEST(HraPicture, TheLevelAndItsReadoutsAreOnScreen) {
     TempDir dir;
     const fs::path shot = dir / "hra.png";
     // 200 frames: the first weapon is in the hands by then (the selector readies it after 2 s).
-    const int status =
-        run({"--scene", "Hra", "--frames", "200", "--windowed", "--size", "1280x720", "--data-dir",
-             (dir / "data").string(), "--log", (dir / "log").string(), "--screenshot", shot.string()},
-            {"SDL_VIDEODRIVER=offscreen"}, dir / "stderr");
+    const int status = run({"--scene", "Hra", "--frames", "200", "--fixed-dt", "0.0166667", "--windowed",
+                            "--size", "1280x720", "--data-dir", (dir / "data").string(), "--log",
+                            (dir / "log").string(), "--screenshot", shot.string()},
+                           {"SDL_VIDEODRIVER=offscreen"}, dir / "stderr");
     ASSERT_EQ(status, 0) << readFile(dir / "stderr");
     const Picture p = load(shot);
     ASSERT_EQ(p.width, 1280) << readFile(dir / "stderr");
