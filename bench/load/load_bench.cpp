@@ -78,6 +78,7 @@ bool runOne(const std::string& scene, const Args& args) {
     config.headless = !args.windowed;
     config.vsync = false;
     config.dataDir = args.dataDir;
+    config.cacheDir = fs::path(args.dataDir) / "cache";  // emptied before each round's cold load
     config.contentDir = PAVOUK_CONTENT_DIR;
     const auto t0 = Clock::now();
     std::unique_ptr<Engine> engine = Engine::create(log, config);
