@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -352,11 +353,23 @@ void run(int n, bool lod) {
     us.reserve(kMeasured);
     gAllocations = 0;
     gCounting = true;
+    // Besides wall time, the game thread's own processor time: on a machine loaded by other work the
+    // wall time counts the frames spent waiting for a core too; this does not.
+    const auto threadUs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
+    std::vector<double> cpu;
+    cpu.reserve(kMeasured);
     for (int i = 0; i < kMeasured; ++i) {
         const auto t = Clock::now();
+        const double c = threadUs();
         horde.world.step(kFrame);
+        cpu.push_back(threadUs() - c);
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t).count());
     }
+    std::sort(cpu.begin(), cpu.end());
     gCounting = false;
     const double allocs = static_cast<double>(gAllocations.load()) / kMeasured;
     std::sort(us.begin(), us.end());
@@ -368,8 +381,9 @@ void run(int n, bool lod) {
             ++seeking;
     std::printf(
         "horde spiders=%d median_us=%.1f p99_us=%.1f us_per_spider_frame=%.2f allocs_per_frame=%.2f "
-        "template=%s threads=%d\n",
-        n, median, p99, median / n, allocs, horde.stripped ? "stripped" : "game", workerThreads());
+        "template=%s threads=%d cpu_us_per_spider_frame=%.2f\n",
+        n, median, p99, median / n, allocs, horde.stripped ? "stripped" : "game", workerThreads(),
+        cpu[cpu.size() / 2] / n);
     std::fprintf(stderr, "horde: n=%d hunting=%d errors=%d player_hits=%d bites=%d\n", n, seeking,
                  static_cast<int>(horde.log.errorCount()), horde.player->hits, horde.player->bites);
     std::fflush(stdout);
