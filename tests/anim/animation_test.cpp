@@ -206,6 +206,32 @@ TEST_F(AnimationTest, CulledPlayerKeepsTimeButWritesNoPose) {
     }
 }
 
+TEST_F(AnimationTest, PoseIntervalWritesEveryOtherFrameButTheEndAlways) {
+    Animation& anim = player(kClips);
+    anim.poseInterval = 2;
+    anim.play("slide");
+    // "slide" at time t, as a player writing every frame shows it.
+    const auto full = [](float t) { return t <= 0.5f ? Vec3(4 * t, 0, 0) : Vec3(2, 8 * (t - 0.5f), 0); };
+    std::vector<bool> written;
+    Vec3 before = arm.transform().localPosition();
+    for (int i = 1; i <= 7; ++i) {
+        frames(1);
+        const Vec3 now = arm.transform().localPosition();
+        EXPECT_FLOAT_EQ(anim["slide"].time, 0.125f * static_cast<float>(i)) << "time runs every frame";
+        const bool wrote = now == full(0.125f * static_cast<float>(i));
+        if (!wrote) {
+            EXPECT_EQ(now, before) << "frame " << i << ": the pose stays as last written";
+        }
+        written.push_back(wrote);
+        before = now;
+    }
+    for (std::size_t i = 1; i < written.size(); ++i)
+        EXPECT_NE(written[i], written[i - 1]) << "frame " << i + 1;
+    frames(1);  // 1 s: the clip ends, and that frame shows its last key whatever the interval
+    EXPECT_FALSE(anim.isPlaying());
+    EXPECT_EQ(arm.transform().localPosition(), Vec3(2, 4, 0));
+}
+
 TEST_F(AnimationTest, EventsCallOperationsOncePerPass) {
     auto& counter = model.addComponent<EventCounter>();
     Animation& anim = player(R"({ "clips": [

@@ -202,6 +202,11 @@ const std::vector<std::unique_ptr<AnimationState>>& Animation::states() const {
     return states_;
 }
 
+bool Animation::poseDue() const {
+    const auto frame = static_cast<std::uint64_t>(std::max<std::int64_t>(world().time().frameCount, 0));
+    return (frame + object().handle().index) % static_cast<std::uint64_t>(poseInterval) == 0;
+}
+
 bool Animation::animatesNow() const {
     if (cullingType == AnimationCullingType::AlwaysAnimate) return true;
     if (visibility) return visibility();
@@ -271,7 +276,7 @@ void Animation::step(float dt) {
         }
     }
     // A Once clip shows its last key in the frame it ends; then it stops and rewinds.
-    if (animatesNow()) writePose();
+    if (animatesNow() && (poseInterval <= 1 || !ended_.empty() || poseDue())) writePose();
     for (AnimationState* s : ended_) stopState(*s);
     for (const auto& [c, e] : pending_) deliverEvent(object(), *c, *e, warnedEvents_);
 }

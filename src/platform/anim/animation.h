@@ -65,6 +65,10 @@ public:
 
     /// Overrides the world's AnimationVisibility for this player (tests, special cases).
     std::function<bool()> visibility;
+    /// Detail by distance (set from code, not scene files): the pose is written one frame in this
+    /// many, the frames staggered over the players by object. Clip times, fades and events still
+    /// advance every frame, and a frame in which a clip ends always writes. 1: every frame.
+    int poseInterval = 1;
 
     // ---- playing ----
     /// Plays a clip at full weight and stops all others. A clip already playing is not rewound.
@@ -111,6 +115,8 @@ public:
     void lateUpdate() override;
 
 private:
+    /// This frame writes the pose under poseInterval.
+    [[nodiscard]] bool poseDue() const;
     void ensureLoaded() const;
     void load();
     [[nodiscard]] AnimationState* find(std::string_view name) const;  // without loading

@@ -19,6 +19,18 @@ struct Radii {
 };
 constexpr std::array<Radii, 6> kRadiiByQuality{{{40, 65}, {40, 65}, {50, 70}, {55, 80}, {60, 85}, {70, 90}}};
 
+// Detail of the model's animation by distance from the player: a spider this far away writes its
+// pose every second frame, and farther every third (its legs still move at the right speed; the
+// clip times and events run every frame). Near ones animate every frame.
+constexpr float kHalfRateDistance = 15;
+constexpr float kThirdRateDistance = 30;
+
+int poseIntervalAt(float distance) {
+    if (distance >= kThirdRateDistance) return 3;
+    if (distance >= kHalfRateDistance) return 2;
+    return 1;
+}
+
 }  // namespace
 
 bool activationRadiiForQuality(int level, int& blizko, int& daleko) {
@@ -126,6 +138,7 @@ void zapniObjekt::progress() {
 
     BaseState* state = fsm ? fsm->current() : nullptr;
     if (state) followState(*state);
+    if (Animation* player = anim.get()) player->poseInterval = poseIntervalAt(distance);
 
     const float nearRadius = static_cast<float>(Blizko);
     if (distance < nearRadius && !zaply) {

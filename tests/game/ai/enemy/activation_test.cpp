@@ -285,6 +285,22 @@ TEST(zapniObjekt, TheModelsClipAndTheTurnSpeedFollowTheState) {
     }
 }
 
+TEST(zapniObjekt, TheModelAnimatesLessOftenTheFartherThePlayerIs) {
+    struct Case {
+        float playerAt;
+        int interval;
+    } cases[] = {{5, 1}, {14.9f, 1}, {15, 2}, {29, 2}, {30, 3}, {50, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "player at " << c.playerAt << " m");
+        ActivationWorld a(3);  // near radius 55 m: the model is on at every distance here
+        a.w.player({c.playerAt, 0, 0});
+        Spider s(a.w);
+        a.seconds(1.1f);
+        ASSERT_TRUE(s.nearOn());
+        EXPECT_EQ(s.anim->poseInterval, c.interval);
+    }
+}
+
 TEST(zapniObjekt2, SwitchesItsObjectAtTheNearRadius) {
     ActivationWorld a(2);  // near radius 50
     SceneObject& player = a.w.player({40, 0, 0});
