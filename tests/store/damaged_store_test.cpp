@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "store/move_aside.h"
 #include "store/settings.h"
+#include "store_files.h"
 #include "temp_dir.h"
 
 namespace pavouk {
@@ -165,10 +167,21 @@ TEST(DamagedStoreTest, IsSetAsideIntactReportedAndReplacedByAFreshStore) {
 
         Log log;
         LogCapture capture(log);
+        std::size_t kept = 0;
         {
             auto s = Settings::open(file, log);
             EXPECT_TRUE(s->persistent());
-            EXPECT_TRUE(s->entries().empty());
+            // Rows that pass their checksum may be kept from a damaged store, but nothing else.
+            for (const SettingEntry& e : s->entries()) {
+                if (e.key == kNeedle) {
+                    EXPECT_EQ(e.floatValue, 1.5f);
+                } else {
+                    ASSERT_TRUE(e.key.starts_with("key-")) << e.key;
+                    EXPECT_EQ(e.intValue, std::stoi(e.key.substr(4))) << e.key;
+                }
+            }
+            kept = s->entries().size();
+            EXPECT_FALSE(s->hasKey("level"));
 
             const auto moved = setAside(dir.path());
             ASSERT_EQ(moved.size(), 1u);
@@ -196,7 +209,8 @@ TEST(DamagedStoreTest, IsSetAsideIntactReportedAndReplacedByAFreshStore) {
         EXPECT_EQ(again->startupProblem(), "");
         EXPECT_EQ(again->getInt("level"), 3);
         EXPECT_EQ(again->getFloat("xp"), 1000.0f);
-        EXPECT_EQ(again->entries().size(), 2u);
+        EXPECT_EQ(again->entries().size(), kept + 2)
+            << "what was kept, and nothing more, is in the fresh store";
         EXPECT_EQ(capture.count(LogLevel::Error), 0u);
         EXPECT_EQ(setAside(dir.path()).size(), 1u);
     }
@@ -301,13 +315,6 @@ TEST(DamagedStoreTest, AStoreInUseElsewhereIsLeftAloneAndTheRunKeepsMemoryOnly) 
     EXPECT_EQ(later->getInt("level"), 5);
 }
 
-bool canCreateFileIn(const fs::path& dir) {
-    const fs::path probe = dir / "probe";
-    writeBytes(probe, "x");
-    std::error_code ec;
-    return fs::remove(probe, ec);
-}
-
 TEST(UnwritableStoreTest, ParentThatIsAFileKeepsSettingsInMemory) {
     TempDir dir;
     writeBytes(dir / "blocker", "not a directory");
@@ -327,35 +334,89 @@ TEST(UnwritableStoreTest, ParentThatIsAFileKeepsSettingsInMemory) {
     EXPECT_EQ(readBytes(dir / "blocker"), "not a directory");
 }
 
-TEST(UnwritableStoreTest, ReadOnlyDirectoryKeepsSettingsInMemoryAndItsFilesUntouched) {
+std::vector<std::string> names(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir)) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(UnwritableStoreTest, AStoreThatCannotBeWrittenIsLoadedAndTheRunKeepsItsChangesInMemory) {
     TempDir dir;
-    const fs::path empty = dir / "empty";
-    const fs::path holding = dir / "holding";
+    // Readable by the unprivileged user the cases run as, as a player's own files are.
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const fs::path readOnlyFolder = dir / "read-only folder";
+    const fs::path readOnlyLogFolder = dir / "read-only folder, values in the log";
+    const fs::path readOnlyFile = dir / "read-only file";
+    const fs::path empty = dir / "read-only empty folder";
     fs::create_directory(empty);
     {
         Log quiet;
-        Settings::open(holding / "settings.db", quiet)->setInt("level", 4);
+        for (const auto& d : {readOnlyFolder, readOnlyFile}) {
+            auto s = Settings::open(d / "settings.db", quiet);
+            s->setInt("level", 4);
+            s->setFloat("xp", 2500.5f);
+        }
     }
-    const std::string original = readBytes(holding / "settings.db");
-    for (const auto& d : {empty, holding}) {
-        fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    }
-    if (canCreateFileIn(empty)) GTEST_SKIP() << "running with privileges that ignore directory permissions";
+    ASSERT_TRUE(store_test::writeAndVanish(readOnlyLogFolder / "settings.db", [](Settings& s) {
+        s.setInt("level", 4);
+        s.setFloat("xp", 2500.5f);
+    }));
+    ASSERT_GT(fs::file_size(readOnlyLogFolder / "settings.db-wal"), 0u);
+    constexpr auto kReadable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    for (const auto& d : {readOnlyFolder, readOnlyLogFolder, empty})
+        fs::permissions(d, kReadable, fs::perm_options::replace);
+    fs::permissions(readOnlyFile, fs::perms::all, fs::perm_options::replace);
+    fs::permissions(readOnlyFile / "settings.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
 
-    for (const auto& d : {empty, holding}) {
-        SCOPED_TRACE(d.filename().string());
-        const fs::path file = d / "settings.db";
+    struct Before {
+        fs::path folder;
+        std::vector<std::string> names;
+        std::string bytes;
+    };
+    std::vector<Before> before;
+    for (const auto& d : {readOnlyFolder, readOnlyLogFolder, readOnlyFile})
+        before.push_back({d, names(d), readBytes(d / "settings.db")});
+
+    const std::string failures = store_test::asUnprivileged([&] {
+        std::string out;
+        auto check = [&out](bool ok, const std::string& what) {
+            if (!ok) out += what + "\n";
+        };
+        for (const Before& b : before) {
+            const std::string where = b.folder.filename().string() + ": ";
+            Log log;
+            LogCapture capture(log);
+            auto s = Settings::open(b.folder / "settings.db", log);
+            check(s->getInt("level") == 4 && s->getFloat("xp") == 2500.5f,
+                  where + "the stored values are shown");
+            check(!s->persistent(), where + "not persistent");
+            check(s->startupProblem().find("will not be kept") != std::string::npos,
+                  where + "the player is told: " + s->startupProblem());
+            check(capture.count(LogLevel::Warning, "cannot be written") == 1, where + "one warning");
+            check(capture.count(LogLevel::Error) == 0, where + "no error");
+            s->setInt("level", 8);
+            s->deleteKey("xp");
+            check(s->getInt("level") == 8 && !s->hasKey("xp"), where + "changes are kept in memory");
+            check(capture.count(LogLevel::Error) == 0, where + "memory-only writes are not failures");
+        }
         Log log;
-        LogCapture capture(log);
-        auto s = Settings::open(file, log);
-        EXPECT_NE(s->startupProblem(), "");
-        EXPECT_GE(capture.count(LogLevel::Error, file.string()), 1u);
+        auto s = Settings::open(empty / "settings.db", log);
+        check(!s->persistent() && !s->startupProblem().empty(), "no store can be made in a read-only folder");
         s->setInt("level", 8);
-        EXPECT_EQ(s->getInt("level"), 8);
+        check(s->getInt("level") == 8, "the run still keeps its changes");
+        return out;
+    });
+    EXPECT_EQ(failures, "");
+    for (const Before& b : before) {
+        EXPECT_EQ(names(b.folder), b.names) << b.folder;
+        EXPECT_EQ(readBytes(b.folder / "settings.db"), b.bytes) << b.folder;
     }
-    EXPECT_FALSE(fs::exists(empty / "settings.db"));
-    EXPECT_EQ(readBytes(holding / "settings.db"), original);
-    EXPECT_TRUE(setAside(holding).empty());
+    EXPECT_TRUE(fs::is_empty(empty));
 }
 
 }  // namespace

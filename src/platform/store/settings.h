@@ -3,6 +3,7 @@
 // Every value lives in memory, so reads never touch the disk (the player reads keys every frame);
 // every change is written through to an SQLite file and committed before the setter returns.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,12 +13,14 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/service.h"
 
 namespace pavouk {
 
 namespace detail {
 class SettingsFile;
-}
+struct StoredRow;
+}  // namespace detail
 
 /// The type a key holds; a write sets it together with the value.
 enum class SettingKind { Int, Float };
@@ -34,17 +37,27 @@ struct SettingEntry {
 /// crash of the process once its setter has returned, though not necessarily a power cut). Keys are
 /// case-sensitive byte strings of any content. A write that fails (file locked, disk full) is logged
 /// once per kind of failure, kept in memory and retried with the next change and at close.
-/// Single-threaded: use it from the game thread only. The log must outlive the store.
-class Settings {
+/// Once writes have paused (kQuietBeforeCheckpoint after the last, checked at each frame's end) and
+/// at close, committed values are moved out of the write-ahead log into the file itself, so that a
+/// damaged log can cost little. Each value is stored with a checksum that is checked when the file
+/// is read. Single-threaded: use it from the game thread only. The log must outlive the store.
+class Settings : public Service {
 public:
+    /// How long writes must pause before the values are moved into the file itself.
+    static constexpr std::chrono::milliseconds kQuietBeforeCheckpoint{500};
+
     /// Opens (or creates) the store at `file`, creating its directory. Never fails from the caller's
     /// view: a file that is damaged or not a settings store is moved aside to
-    /// "<file>.corrupt-<timestamp>" and the store starts empty, with startupProblem() set. A file that
-    /// is only unusable for now (locked by another process, I/O error) is left untouched, and like a
-    /// file that cannot be created it leaves the store in memory only. Each such case logs an error.
+    /// "<file>.corrupt-<timestamp>" and the store starts empty, with startupProblem() set. A file
+    /// that is damaged in part (a value fails its checksum, the file is cut short, its write-ahead log
+    /// lost committed changes) is moved aside the same way, and the values that could be read are
+    /// kept in a fresh file. A file that is only unusable for now (locked by another process, I/O
+    /// error) is left untouched, and like a file that cannot be created it leaves the store in
+    /// memory only. A file that cannot be written (its folder or itself read-only) is read, and this
+    /// run's changes are kept in memory. Each such case logs once and sets startupProblem().
     static std::unique_ptr<Settings> open(const std::filesystem::path& file, Log& log);
 
-    ~Settings();
+    ~Settings() override;
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
@@ -74,6 +87,11 @@ public:
     /// False when no file could be used and the values live in memory only for this run.
     [[nodiscard]] bool persistent() const;
 
+    /// Moves the committed values into the file itself once writes have paused for
+    /// kQuietBeforeCheckpoint as of `now`; without blocking on other processes.
+    void settle(std::chrono::steady_clock::time_point now);
+    void endFrame(World&) override;
+
 private:
     struct Value {
         SettingKind kind;
@@ -83,6 +101,10 @@ private:
 
     Settings(std::filesystem::path file, Log& log);
     void load();
+    /// Takes rows read from the file as the values in memory.
+    void keep(std::vector<detail::StoredRow>& rows);
+    /// A file damaged in part: moved aside, and what could be read goes into a fresh one.
+    void salvage(std::vector<detail::StoredRow>& rows, std::size_t dropped, const std::string& reason);
     void store(std::string_view key, const Value& value);
     /// Writes every unsaved key (changed or deleted) in one transaction; on failure they stay unsaved
     /// and are retried with the next change.
@@ -95,6 +117,8 @@ private:
     std::set<std::string, std::less<>> unsaved_;
     std::set<int> reportedWriteErrors_;
     std::string startupProblem_;
+    bool uncheckpointed_ = false;  // commits since the last checkpoint
+    std::chrono::steady_clock::time_point lastCommit_;
 };
 
 }  // namespace pavouk

@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <system_error>
 
 #include "store/move_aside.h"
+#include "store/wal_check.h"
 
 namespace pavouk::detail {
 namespace {
@@ -19,7 +21,8 @@ constexpr int kBusyTimeoutMs = 100;
 
 constexpr const char* kCreateSchema =
     "PRAGMA journal_mode=WAL;"
-    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value INTEGER NOT NULL);";
+    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value INTEGER NOT NULL,"
+    " checksum INTEGER NOT NULL);";
 
 constexpr std::int64_t kKindInt = 0;
 constexpr std::int64_t kKindFloat = 1;
@@ -63,6 +66,17 @@ public:
     int step() { return sqlite3_step(statement_); }
     [[nodiscard]] int type(int column) const { return sqlite3_column_type(statement_, column); }
     [[nodiscard]] std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    int bind(std::int64_t number, std::string_view text) {
+        int rc = sqlite3_bind_int64(statement_, 1, number);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text64(statement_, 2, text.empty() ? "" : text.data(), text.size(),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        return rc;
+    }
+    void reset() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
     [[nodiscard]] std::string text(int column) const {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
         return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
@@ -88,7 +102,10 @@ std::optional<Problem> checkIntegrity(sqlite3* db) {
     return std::nullopt;
 }
 
-std::optional<Problem> checkShape(sqlite3* db, const fs::path& file) {
+/// The table's columns as the file has them.
+enum class Shape { Current, WithoutChecksums };
+
+std::optional<Problem> checkShape(sqlite3* db, const fs::path& file, Shape& shape) {
     Statement columns(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid");
     if (columns.prepareResult() != SQLITE_OK) return sqliteProblem(db, columns.prepareResult());
     std::string found;
@@ -108,12 +125,41 @@ std::optional<Problem> checkShape(sqlite3* db, const fs::path& file) {
         const bool empty = fs::file_size(file, ec) == 0 && !ec;
         return Problem{FileState::Damaged, empty ? "the file is empty" : "it holds no settings table"};
     }
-    if (found != "key, kind, value") {
-        return Problem{FileState::Damaged,
-                       "its settings table has columns (" + found + ") instead of (key, kind, value)"};
+    if (found == "key, kind, value, checksum") {
+        shape = Shape::Current;
+    } else if (found == "key, kind, value") {
+        shape = Shape::WithoutChecksums;
+    } else {
+        return Problem{FileState::Damaged, "its settings table has columns (" + found +
+                                               ") instead of (key, kind, value, checksum)"};
     }
     if (!keyIsPrimary)
         return Problem{FileState::Damaged, "its settings table is not keyed by its key column"};
+    return std::nullopt;
+}
+
+std::int64_t pragmaNumber(sqlite3* db, const char* sql) {
+    Statement pragma(db, sql);
+    return pragma.prepareResult() == SQLITE_OK && pragma.step() == SQLITE_ROW ? pragma.integer(0) : -1;
+}
+
+/// A file cut short reads its missing bytes as zeros, which the integrity check may well accept
+/// (a value near the end silently becomes another); its length gives it away.
+std::optional<std::string> lengthFault(sqlite3* db, const fs::path& file, bool logHoldsPages) {
+    std::error_code ec;
+    const auto size = static_cast<std::int64_t>(fs::file_size(file, ec));
+    const std::int64_t pageSize = pragmaNumber(db, "PRAGMA page_size");
+    if (ec || pageSize <= 0) return std::nullopt;
+    if (size % pageSize != 0) {
+        return "the file is cut short: its " + std::to_string(size) + " bytes are not a whole number of " +
+               std::to_string(pageSize) + "-byte pages";
+    }
+    // While the log holds pages, the file may lag behind the page count until the next checkpoint.
+    const std::int64_t pages = logHoldsPages ? -1 : pragmaNumber(db, "PRAGMA page_count");
+    if (pages > 0 && pages * pageSize > size) {
+        return "the file is cut short: it holds " + std::to_string(size / pageSize) + " of its " +
+               std::to_string(pages) + " pages";
+    }
     return std::nullopt;
 }
 
@@ -136,28 +182,136 @@ std::optional<std::string> rowFault(const Statement& row) {
     return std::nullopt;
 }
 
-std::optional<Problem> readRows(sqlite3* db, std::vector<StoredRow>& rows) {
-    Statement select(db, "SELECT key, kind, value FROM settings");
+/// How readRows() takes a row it cannot use.
+enum class Reading {
+    Strict,   ///< a malformed row or a failed read makes the file unusable
+    Salvage,  ///< of a file known to be damaged: keep every row that passes its checksum, up to the
+              ///< first read that fails
+};
+
+std::optional<Problem> readRows(sqlite3* db, Shape shape, std::vector<StoredRow>& rows,
+                                std::vector<std::string>& dropped, Reading reading = Reading::Strict) {
+    Statement select(db, shape == Shape::Current ? "SELECT key, kind, value, checksum FROM settings"
+                                                 : "SELECT key, kind, value FROM settings");
     if (select.prepareResult() != SQLITE_OK) return sqliteProblem(db, select.prepareResult());
     int rc;
     while ((rc = select.step()) == SQLITE_ROW) {
         if (auto fault = rowFault(select)) {
+            if (reading == Reading::Salvage) {
+                dropped.push_back(select.text(0));
+                continue;
+            }
             return Problem{FileState::Damaged,
                            "the row with key \"" + select.text(0) + "\" is malformed: " + *fault};
         }
-        rows.push_back({select.text(0), select.integer(1) == kKindInt ? SettingKind::Int : SettingKind::Float,
-                        select.integer(2)});
+        StoredRow row{select.text(0), select.integer(1) == kKindInt ? SettingKind::Int : SettingKind::Float,
+                      select.integer(2)};
+        if (shape == Shape::Current && (select.type(3) != SQLITE_INTEGER ||
+                                        select.integer(3) != rowChecksum(row.key, row.kind, row.value))) {
+            dropped.push_back(std::move(row.key));
+            continue;
+        }
+        rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) return sqliteProblem(db, rc);
+    if (rc != SQLITE_DONE && reading == Reading::Strict) return sqliteProblem(db, rc);
     return std::nullopt;
+}
+
+/// Gives a store made before the checksum column that column, filled for every row, in one
+/// transaction: an interrupted migration leaves the old table as it was.
+std::optional<Problem> addChecksums(sqlite3* db, const std::vector<StoredRow>& rows) {
+    auto fail = [db](int rc) {
+        Problem problem = sqliteProblem(db, rc);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The file was readable and consistent; failing to upgrade it now is no reason to set it aside.
+        problem.state = FileState::Unavailable;
+        return problem;
+    };
+    int rc = sqlite3_exec(
+        db, "BEGIN IMMEDIATE; ALTER TABLE settings ADD COLUMN checksum INTEGER NOT NULL DEFAULT 0", nullptr,
+        nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    {
+        Statement update(db, "UPDATE settings SET checksum = ?1 WHERE key = ?2");
+        if (update.prepareResult() != SQLITE_OK) return fail(update.prepareResult());
+        for (const StoredRow& row : rows) {
+            rc = update.bind(rowChecksum(row.key, row.kind, row.value), row.key);
+            if (rc == SQLITE_OK) rc = update.step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+            if (rc != SQLITE_OK) return fail(rc);
+            update.reset();
+        }
+    }
+    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    return std::nullopt;
+}
+
+/// The URI SQLite opens `file` by for reading only; `immutable` also skips the locks and the
+/// write-ahead log, for a folder where SQLite cannot make the files those need.
+std::string readOnlyUri(const fs::path& file, bool immutable) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.native()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            constexpr const char* kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + (immutable ? "?immutable=1" : "?mode=ro");
+}
+
+std::uintmax_t sizeOf(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
 }
 
 }  // namespace
 
-SettingsFile::Opened SettingsFile::openExisting(const fs::path& file) {
+std::int64_t rowChecksum(std::string_view key, SettingKind kind, std::int64_t value) {
+    // 64-bit FNV-1a over the key's bytes, the kind and the value's eight bytes.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    auto mix = [&hash](unsigned char byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    };
+    for (const char c : key) mix(static_cast<unsigned char>(c));
+    mix(0xff);  // no key byte sequence ends where another key's kind begins
+    mix(kind == SettingKind::Int ? 0 : 1);
+    for (int i = 0; i < 8; ++i) mix(static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> (8 * i)));
+    return static_cast<std::int64_t>(hash);
+}
+
+SettingsFile::Opened SettingsFile::openExisting(const fs::path& file, FileAccess access) {
     Opened out;
+    // Read before SQLite replays the log: what it would drop without a word is said here.
+    std::optional<std::string> salvage = walDamage(withCompanions(file)[1]);
+    const bool logHoldsPages = sizeOf(withCompanions(file)[1]) > 32;  // more than a header
+
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    auto open = [&](bool immutable) {
+        sqlite3_close(db);
+        db = nullptr;
+        if (access == FileAccess::ReadWrite)
+            return sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        return sqlite3_open_v2(readOnlyUri(file, immutable).c_str(), &db,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    };
+    // A store with nothing in its log is read as the file alone, which makes no files beside it.
+    int rc = open(!logHoldsPages);
+    if (rc == SQLITE_OK && access == FileAccess::ReadOnly && logHoldsPages &&
+        pragmaNumber(db, "PRAGMA schema_version") < 0) {
+        // Reading a store in log mode needs its shared-memory file; where that cannot be made, read the
+        // file alone. The log is then left out, and what it held is missing.
+        rc = open(true);
+        if (rc == SQLITE_OK && logHoldsPages && !salvage)
+            salvage =
+                "its write-ahead log cannot be read in a folder that cannot be written, so the latest "
+                "saved changes are missing";
+    }
     if (rc != SQLITE_OK) {
         out.state = classify(rc);
         out.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -170,9 +324,41 @@ SettingsFile::Opened SettingsFile::openExisting(const fs::path& file) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
+    Shape shape = Shape::Current;
     std::optional<Problem> problem = checkIntegrity(db);
-    if (!problem) problem = checkShape(db, file);
-    if (!problem) problem = readRows(db, out.rows);
+    if (problem && problem->state == FileState::Damaged) {
+        // SQLite refuses a file shorter than its header says unless told to read it anyway; nothing is
+        // ever written through this connection once the file is found damaged.
+        sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+    }
+    if (problem && problem->state == FileState::Damaged && !checkShape(db, file, shape) &&
+        shape == Shape::Current) {
+        // Each row carries its checksum, so the rows of a damaged file that pass it are the player's.
+        readRows(db, shape, out.rows, out.dropped, Reading::Salvage);
+        if (!out.rows.empty()) {
+            out.state = FileState::Salvaged;
+            out.reason = std::move(problem->reason);
+            return out;
+        }
+        out.dropped.clear();
+    }
+    if (!problem) problem = checkShape(db, file, shape);
+    if (!problem) problem = readRows(db, shape, out.rows, out.dropped);
+    if (!problem && !salvage) salvage = lengthFault(db, file, logHoldsPages);
+    if (!problem && !salvage && !out.dropped.empty()) {
+        salvage = std::to_string(out.dropped.size()) + (out.dropped.size() == 1 ? " value" : " values") +
+                  " no longer match their checksum";
+    }
+    if (!problem && salvage) {
+        out.state = FileState::Salvaged;
+        out.reason = std::move(*salvage);
+        return out;  // closed without a checkpoint, to be set aside as it is
+    }
+    if (!problem && access == FileAccess::ReadOnly) {
+        out.state = FileState::Ok;
+        return out;  // every value is read; nothing will ever be written through this handle
+    }
+    if (!problem && shape == Shape::WithoutChecksums) problem = addChecksums(db, out.rows);
     if (!problem) {
         // journal_mode is persistent in the file; only a store made elsewhere needs the switch, and a
         // store that cannot switch still commits every write, so its failure is not fatal.
@@ -185,9 +371,11 @@ SettingsFile::Opened SettingsFile::openExisting(const fs::path& file) {
         out.state = problem->state;
         out.reason = std::move(problem->reason);
         out.rows.clear();
+        out.dropped.clear();
         return out;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    self->accepted_ = true;
     out.state = FileState::Ok;
     out.file = std::move(self);
     return out;
@@ -226,7 +414,16 @@ SettingsFile::Opened SettingsFile::create(const fs::path& file) {
 
 SettingsFile::~SettingsFile() {
     for (sqlite3_stmt* statement : {begin_, commit_, rollback_, put_, erase_}) sqlite3_finalize(statement);
+    if (accepted_) checkpoint();  // an accepted store leaves every value in the file itself
     sqlite3_close(db_);
+}
+
+bool SettingsFile::checkpoint() {
+    // Without waiting: another process reading the store only delays the checkpoint to the next try.
+    sqlite3_busy_timeout(db_, 0);
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    return rc == SQLITE_OK;
 }
 
 bool SettingsFile::prepareStatements() {
@@ -234,7 +431,7 @@ bool SettingsFile::prepareStatements() {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
-        {&put_, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)"},
+        {&put_, "INSERT OR REPLACE INTO settings (key, kind, value, checksum) VALUES (?1, ?2, ?3, ?4)"},
         {&erase_, "DELETE FROM settings WHERE key = ?1"},
     };
     for (const auto& [statement, sql] : statements) {
@@ -269,6 +466,8 @@ bool SettingsFile::apply(std::span<const StoredChange> changes) {
         if (rc == SQLITE_OK && change.value) {
             rc = sqlite3_bind_int64(statement, 2, change.kind == SettingKind::Int ? kKindInt : kKindFloat);
             if (rc == SQLITE_OK) rc = sqlite3_bind_int64(statement, 3, *change.value);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_bind_int64(statement, 4, rowChecksum(change.key, change.kind, *change.value));
         }
         if (rc != SQLITE_OK) {
             errorCode_ = rc;
