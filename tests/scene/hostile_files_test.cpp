@@ -25,6 +25,11 @@ TEST_F(HostileFilesTest, NumbersNoDoubleHoldsAreRefusedWhereverTheyAppear) {
          "SCENE: s.json:1:45: expected a number a double can hold, got -1e999"},
         {"a key nobody reads", R"({"scene": "s", "objects": [], "x": 1e400})",
          "s.json:1:36: expected a number"},
+        // Doubles, but beyond a float: they would become infinities in the game.
+        {"a float field",
+         R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "speed": 1e39}]}]})",
+         "expected a number a float can hold, got 1e+39"},
+        {"a scale", R"({"scene": "s", "objects": [{"scale": [1, -4e38, 1]}]})", "/objects/0/scale: expected [x, y, z]"},
     };
     for (const auto& c : cases) {
         captured.clear();

@@ -19,17 +19,14 @@ using nlohmann::json;
 namespace {
 
 bool isNumberArray(const json& v, std::size_t n) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (const auto& e : v)
-        if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
-    return true;
-}
-
-bool isFinite(const json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
+    return v.is_array() && v.size() == n && std::all_of(v.begin(), v.end(), fitsFloat);
 }
 
 }  // namespace
+
+bool fitsFloat(const json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
 
 std::string describeJson(const json& v) {
     switch (v.type()) {
@@ -92,8 +89,8 @@ bool checkLeaf(json& value, const FieldType& type, const FieldCheckContext& ctx,
             }
             return false;
         case FieldKind::Float:
-            expected = "a number";
-            return isFinite(value);
+            expected = value.is_number() ? "a number a float can hold" : "a number";
+            return fitsFloat(value);
         case FieldKind::String:
             expected = "a text";
             return value.is_string();

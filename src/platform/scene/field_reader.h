@@ -27,6 +27,9 @@ struct FieldProblem {
 
 /// A short description of a JSON value for messages: "\"abc\"", "3", "a list of 2", "an object".
 std::string describeJson(const nlohmann::json& value);
+/// A number a float field can hold: finite, and within a float's range (beyond it, a double would
+/// turn into infinity on the way in).
+bool fitsFloat(const nlohmann::json& value);
 
 /// A component reference as written: an object path, optionally followed by "#<label>" or "#<index>"
 /// (what follows the last '#'). "#seek" alone names the referring component's own object.

@@ -139,8 +139,7 @@ struct SceneParser::Job {
     bool failed() const { return !errors.empty(); }
 
     bool readVec3(const json& v, const std::string& jp, Vec3& out) {
-        if (!v.is_array() || v.size() != 3 ||
-            !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
+        if (!v.is_array() || v.size() != 3 || !std::all_of(v.begin(), v.end(), fitsFloat)) {
             error(jp, cat("expected [x, y, z], got ", describeJson(v)));
             return false;
         }
@@ -260,7 +259,7 @@ struct SceneParser::Job {
                 readVec3(value, kp, obj.scale);
             } else if (key == "rotation") {
                 if (value.is_array() && value.size() == 4 &&
-                    std::all_of(value.begin(), value.end(), [](const json& e) { return e.is_number(); }))
+                    std::all_of(value.begin(), value.end(), fitsFloat))
                     obj.rotation = glm::normalize(Quat(value[3].get<float>(), value[0].get<float>(),
                                                        value[1].get<float>(), value[2].get<float>()));
                 else if (Vec3 e; readVec3(value, kp, e))
