@@ -152,25 +152,42 @@ def spider():
                       spider_hit(), spider_death()]}
 
 
-def gun(fire, kick, climb, reload, ready=0.5, hide=0.4, pump=False):
-    """fire: length of the fire clip (the time between shots); kick: backward travel; climb: muzzle rise."""
+def gun(fire, kick, climb, reload, ready=0.5, hide=0.4, pump=False, swing=None, shell=False):
+    """fire: length of the fire clip (the time between shots); kick: backward travel; climb: muzzle rise.
+    swing: a melee blow instead of a shot ("stab", "bat" or "saw"); shell: the reload clip is one shell
+    pushed into a tube (short, played once per shell)."""
     fire_pos = [[0, vec(0, 0, 0)], [r(0.25 * fire), vec(0, 0.002, -kick)], [fire, vec(0, 0, 0)]]
     fire_rot = [[0, vec(0, 0, 0)], [r(0.25 * fire), vec(-climb, 0, 0)], [fire, vec(0, 0, 0)]]
+    if swing == "stab":  # a quick thrust forward and back, the blade turning in
+        fire_pos = [[0, vec(0, 0, 0)], [r(0.3 * fire), vec(-0.04, 0.02, 0.16)], [fire, vec(0, 0, 0)]]
+        fire_rot = [[0, vec(0, 0, 0)], [r(0.3 * fire), vec(-10, -15, -20)], [fire, vec(0, 0, 0)]]
+    elif swing == "bat":  # wind up to the right, swing across to the left, come back
+        fire_pos = [[0, vec(0, 0, 0)], [r(0.25 * fire), vec(0.1, 0.05, -0.05)], [r(0.5 * fire), vec(-0.18, 0, 0.12)],
+                    [fire, vec(0, 0, 0)]]
+        fire_rot = [[0, vec(0, 0, 0)], [r(0.25 * fire), vec(-20, 40, 20)], [r(0.5 * fire), vec(10, -70, -30)],
+                    [fire, vec(0, 0, 0)]]
+    elif swing == "saw":  # the engine's shudder while the chain bites
+        fire_pos = [[0, vec(0, 0, 0)], [r(0.5 * fire), vec(0.003, -0.004, 0.02)], [fire, vec(0, 0, 0)]]
+        fire_rot = [[0, vec(0, 0, 0)], [r(0.5 * fire), vec(1.5, 0, 1)], [fire, vec(0, 0, 0)]]
     if pump:  # kick, settle, then work the pump
         fire_pos = [[0, vec(0, 0, 0)], [r(0.12 * fire), vec(0, 0.004, -kick)], [r(0.4 * fire), vec(0, 0, 0)],
                     [r(0.6 * fire), vec(0, -0.02, -0.03)], [fire, vec(0, 0, 0)]]
         fire_rot = [[0, vec(0, 0, 0)], [r(0.12 * fire), vec(-climb, 0, 0)], [r(0.4 * fire), vec(0, 0, 0)],
                     [r(0.6 * fire), vec(4, 0, -6)], [fire, vec(0, 0, 0)]]
     L = reload
+    reload_keys = {"path": "Model",
+                   "position": [[0, vec(0, 0, 0)], [r(0.15 * L), vec(0, -0.05, 0)], [r(0.35 * L), vec(0, -0.08, 0.01)],
+                                [r(0.6 * L), vec(0, -0.04, 0)], [r(0.85 * L), vec(0, -0.01, 0)], [L, vec(0, 0, 0)]],
+                   "rotation": [[0, vec(0, 0, 0)], [r(0.15 * L), vec(10, 0, 25)], [r(0.35 * L), vec(14, 0, 30)],
+                                [r(0.6 * L), vec(6, 0, 28)], [r(0.85 * L), vec(2, 0, 10)], [L, vec(0, 0, 0)]]}
+    if shell:  # tilted to the side for the loading port, a shell pushed in
+        reload_keys = {"path": "Model",
+                       "position": [[0, vec(0, 0, 0)], [r(0.4 * L), vec(0, -0.03, 0.015)], [L, vec(0, 0, 0)]],
+                       "rotation": [[0, vec(0, 0, 0)], [r(0.4 * L), vec(6, 0, -22)], [L, vec(0, 0, 0)]]}
     return {"comment": "Written by make_default_clips.py; the part layout is in README.md.", "clips": [
         {"name": "fire", "length": fire, "wrapMode": "Once", "additive": True,
          "tracks": [{"path": "Model", "position": fire_pos, "rotation": fire_rot}]},
-        {"name": "reload", "length": L, "wrapMode": "Once", "additive": True,
-         "tracks": [{"path": "Model",
-                     "position": [[0, vec(0, 0, 0)], [r(0.15 * L), vec(0, -0.05, 0)], [r(0.35 * L), vec(0, -0.08, 0.01)],
-                                  [r(0.6 * L), vec(0, -0.04, 0)], [r(0.85 * L), vec(0, -0.01, 0)], [L, vec(0, 0, 0)]],
-                     "rotation": [[0, vec(0, 0, 0)], [r(0.15 * L), vec(10, 0, 25)], [r(0.35 * L), vec(14, 0, 30)],
-                                  [r(0.6 * L), vec(6, 0, 28)], [r(0.85 * L), vec(2, 0, 10)], [L, vec(0, 0, 0)]]}]},
+        {"name": "reload", "length": L, "wrapMode": "Once", "additive": True, "tracks": [reload_keys]},
         {"name": "ready", "length": ready, "wrapMode": "Once", "additive": True,
          "tracks": [{"path": "Model",
                      "position": [[0, vec(0, -0.25, 0)], [r(0.7 * ready), vec(0, -0.02, 0)], [ready, vec(0, 0, 0)]],
@@ -213,6 +230,24 @@ GUNS = {
     "shotgun": dict(fire=0.8, kick=0.06, climb=10, reload=2.2, pump=True),
     "sniper": dict(fire=1.0, kick=0.07, climb=9, reload=2.5, ready=0.7),
     "rpg": dict(fire=0.6, kick=0.08, climb=6, reload=2.0, ready=0.7, hide=0.5),
+    # The shop's further weapons (balance: content/catalogue/README.md).
+    "heavy_pistol": dict(fire=0.38, kick=0.04, climb=9, reload=1.7),
+    "double_barrel": dict(fire=0.35, kick=0.07, climb=12, reload=2.0),
+    "compact_smg": dict(fire=0.06, kick=0.01, climb=1.8, reload=1.6),
+    "revolver": dict(fire=0.5, kick=0.05, climb=12, reload=2.4),
+    "pdr": dict(fire=0.085, kick=0.012, climb=2, reload=1.9),
+    "anti_materiel": dict(fire=1.4, kick=0.1, climb=12, reload=3.0, ready=0.9, hide=0.5),
+    "battle_rifle": dict(fire=0.15, kick=0.02, climb=3.5, reload=2.4),
+    "pump_shotgun": dict(fire=0.85, kick=0.06, climb=10, reload=0.5, pump=True, shell=True),
+    "slugger": dict(fire=0.8, kick=0.07, climb=11, reload=2.4, pump=True),
+    "minigun": dict(fire=0.05, kick=0.006, climb=0.6, reload=3.5, ready=0.9, hide=0.6),
+    "crossbow": dict(fire=0.3, kick=0.02, climb=3, reload=1.6),
+    "thumper": dict(fire=0.7, kick=0.06, climb=8, reload=2.6, ready=0.6),
+    "pulser": dict(fire=0.16, kick=0.01, climb=1.5, reload=1.0),
+    "flamethrower": dict(fire=0.1, kick=0.003, climb=0.4, reload=2.5, ready=0.6),
+    "knife": dict(fire=0.4, kick=0, climb=0, reload=1.0, ready=0.35, hide=0.3, swing="stab"),
+    "bat": dict(fire=0.75, kick=0, climb=0, reload=1.0, ready=0.45, swing="bat"),
+    "chainsaw": dict(fire=0.1, kick=0, climb=0, reload=1.0, ready=0.8, swing="saw"),
 }
 
 

@@ -9,6 +9,7 @@
 #include "player/playercontroller.h"
 #include "render/camera.h"
 #include "scene/templates.h"
+#include "weapons/flamethrower.h"
 #include "weapons/raycast_fire.h"
 #include "weapons/weapon_selector.h"
 
@@ -31,7 +32,8 @@ enum : unsigned {
 
 }  // namespace
 
-void Firearm::describe(TypeBuilder<Firearm>& t) {
+template <class T>
+void Firearm::describeMachine(TypeBuilder<T>& t) {
     t.field("normalposition", &Firearm::normalposition)
         .field("aimposition", &Firearm::aimposition)
         .field("retractPos", &Firearm::retractPos)
@@ -49,7 +51,6 @@ void Firearm::describe(TypeBuilder<Firearm>& t) {
         .field("fireSound", &Firearm::fireSound)
         .field("readySound", &Firearm::readySound)
         .field("reloadSound", &Firearm::reloadSound)
-        .field("ammo", &Firearm::ammo)
         .field("currentammo", &Firearm::currentammo)
         .field("ammoToReload", &Firearm::ammoToReload)
         .field("ammoToReloadStatic", &Firearm::ammoToReloadStatic)
@@ -89,6 +90,13 @@ void Firearm::describe(TypeBuilder<Firearm>& t) {
         .operation("granat", &Firearm::granat);
 }
 
+void Firearm::describe(TypeBuilder<Firearm>& t) {
+    describeMachine(t);
+    t.field("ammo", &Firearm::ammo);
+}
+
+template void Firearm::describeMachine<flamethrower>(TypeBuilder<flamethrower>& t);
+
 // ---- lookups ----
 
 void Firearm::warnOnce(unsigned bit, std::string_view what) {
@@ -104,6 +112,11 @@ Animation* Firearm::clips() const {
 weaponselector* Firearm::selector() const {
     SceneObject* p = player.get();
     return p ? p->getComponent<weaponselector>() : nullptr;
+}
+
+raycastfire* Firearm::rays() const {
+    SceneObject* r = rayfirer.get();
+    return r ? r->getComponent<raycastfire>() : nullptr;
 }
 
 playercontroller* Firearm::playerController() const {
@@ -149,13 +162,12 @@ void Firearm::start() {
 void Firearm::onstart() {
     if (AudioSource* s = myAudioSource.get()) s->stop();
     if (AudioSource* s = fireAudioSource.get()) s->stop();
-    raycastfire* rays = rayfirer ? rayfirer->getComponent<raycastfire>() : nullptr;
-    if (rays) {
-        rays->inaccuracy = inaccuracy;
-        rays->damage = damage;
-        rays->range = range;
-        rays->force = force;
-        rays->projectilecount = projectilecount;
+    if (raycastfire* r = rays()) {
+        r->inaccuracy = inaccuracy;
+        r->damage = damage;
+        r->range = range;
+        r->force = force;
+        r->projectilecount = projectilecount;
     } else if (tracesRays()) {
         warnOnce(kWarnRayFirer, "no rayfirer with raycastfire; shots hit nothing");
     }
@@ -282,20 +294,23 @@ void Firearm::update() {
         weaponnextfield = weaponnormalFOV;
     }
 
-    if (weaponselector* sel = selector()) {
-        sel->currentammo = currentammo;
-        sel->totalammo = ammo;
-    }
+    if (weaponselector* sel = selector()) writeAmmo(*sel);
 
     tilt(dt);
     aim(dt);
     showMagazine();
+    kindStep(dt);
     handleEmptyMagazine();
     handleReloadButton();
 
     const bool shoot = input && input->getButton("Shoot");
     const bool jump = input && input->getButton("Jump");
-    if ((shoot || (jump && !isreloading)) && canfire) fire();
+    trigger(shoot || (jump && !isreloading), dt);
+}
+
+void Firearm::writeAmmo(weaponselector& sel) {
+    sel.currentammo = currentammo;
+    sel.totalammo = ammo;
 }
 
 // ---- shot ----
@@ -319,7 +334,7 @@ void Firearm::fire() {
     p.z += world().random().range(kick.x, kick.y);
     t.setLocalPosition(p);
 
-    startRoutine(flashthemuzzle());
+    if (flashes()) startRoutine(flashthemuzzle());
     if (SceneObject* cam = recoilCamera.get()) cam->sendMessage(msg::dorecoil, recoil);
     launch();
 
@@ -334,8 +349,12 @@ void Firearm::fire() {
     (*anim)[fireAnim].speed = fireAnimSpeed;
     anim->play(fireAnim);
 
+    if (ejectsCaseOnShot()) startRoutine(ejectshell(shellejectdelay));
+    spendRound();
+}
+
+void Firearm::spendRound() {
     --currentammo;
-    startRoutine(ejectshell(shellejectdelay));
     // The fire clip has just started, so this attempt waits: the per-frame step repeats it until
     // the clip is over.
     if (currentammo <= 0) reload();
@@ -359,15 +378,19 @@ Routine Firearm::flashthemuzzle() {
 
 Routine Firearm::ejectshell(float delay) {
     co_await wait(delay);
-    if (shell.empty()) co_return;
+    throwCase();
+}
+
+void Firearm::throwCase() {
+    if (shell.empty()) return;
     SceneObject* at = shellPos.get();
     TemplateLibrary* templates = world().service<TemplateLibrary>();
     if (!at || !templates) {
         warnOnce(kWarnShell, "no shellPos or no template library; no cases are ejected");
-        co_return;
+        return;
     }
     SceneObject* copy = templates->spawn(shell, at->transform().position(), at->transform().rotation());
-    if (!copy) co_return;
+    if (!copy) return;
     if (RigidBody* body = copy->getComponent<RigidBody>()) {
         body->addRelativeForce(kShellForce);
         body->addRelativeTorque(kShellTorque);
@@ -384,6 +407,13 @@ void Firearm::reload() {
     }
     if (anim->isPlaying() || !canreload || isreloading) return;
     startReload(anim->clipLength(reloadAnim));
+}
+
+void Firearm::swapMagazine(float length) {
+    startRoutine(setreload(length));
+    playOnMyAudio(reloadSound);
+    if (Animation* anim = clips()) anim->play(reloadAnim);
+    moveCartridges();
 }
 
 void Firearm::moveCartridges() {

@@ -39,12 +39,17 @@ class Animation;
 class AudioSource;
 class Camera;
 class playercontroller;
+class raycastfire;
 class weaponselector;
 
 class Firearm : public Component {
 public:
     static constexpr std::string_view kTypeName = "Firearm";
     static void describe(TypeBuilder<Firearm>& t);
+    /// Every field and operation but the reserve `ammo`: for a kind whose reserve is not a whole
+    /// number (the flamethrower's fuel), which describes its own `ammo`.
+    template <class T>
+    static void describeMachine(TypeBuilder<T>& t);
 
     // ---- placement and view ----
     /// Local position when not aiming, while aiming, and while retracted for a grenade throw.
@@ -170,6 +175,22 @@ public:
 protected:
     /// The kind's magazine display, after the aim step.
     virtual void showMagazine() {}
+    /// The kind's own per-frame work (spin, recharge, scope), after the magazine display.
+    virtual void kindStep(float /*dt*/) {}
+    /// The trigger of the per-frame step: `pulled` is "Shoot" held, or "Jump" held outside a reload.
+    virtual void trigger(bool pulled, float /*dt*/) {
+        if (pulled && canfire) fire();
+    }
+    /// Writes the ammunition readout's two numbers into the selector.
+    virtual void writeAmmo(weaponselector& sel);
+    /// Step 9 of the per-frame step: an empty magazine reloads, or the dry trigger clicks.
+    virtual void handleEmptyMagazine();
+    /// One round leaves the magazine; a reload is attempted once it is empty.
+    virtual void spendRound();
+    /// Whether each shot shows the muzzle flash (melee weapons have none).
+    [[nodiscard]] virtual bool flashes() const { return true; }
+    /// Whether each shot throws out a case (a revolver keeps them in the cylinder).
+    [[nodiscard]] virtual bool ejectsCaseOnShot() const { return true; }
     /// The kind's part of readying, after the stop-here check for a reload under way.
     virtual void readyParts() {}
     /// A shot refused because a clip plays.
@@ -192,6 +213,13 @@ protected:
     Routine setreload(float length);
     /// Moves cartridges from the reserve into the magazine.
     void moveCartridges();
+    /// The plain magazine change: switching blocked for the clip, the reload sound and clip, and the
+    /// cartridges moved at once.
+    void swapMagazine(float length);
+    /// Spawns `shell` at `shellPos` and throws it out, as each shot does.
+    void throwCase();
+    /// The ray firer's hit-scan component, or nullptr.
+    [[nodiscard]] raycastfire* rays() const;
 
     [[nodiscard]] Animation* clips() const;
     [[nodiscard]] weaponselector* selector() const;
@@ -208,7 +236,6 @@ private:
     void zoom(float dt);
     void tilt(float dt);
     void aim(float dt);
-    void handleEmptyMagazine();
     void handleReloadButton();
     void releaseLocks();
 

@@ -16,6 +16,7 @@ void raycastfire::describe(TypeBuilder<raycastfire>& t) {
         .field("mask", &raycastfire::mask)
         .field("projectilecount", &raycastfire::projectilecount)
         .field("inaccuracy", &raycastfire::inaccuracy)
+        .field("penetration", &raycastfire::penetration)
         .field("impactconcrete", &raycastfire::impactconcrete)
         .field("impactnodecal", &raycastfire::impactnodecal)
         .field("impactmetal", &raycastfire::impactmetal)
@@ -56,6 +57,14 @@ void raycastfire::fire() {
 }
 
 bool raycastfire::cast(float spread, float length, RaycastHit& hit) {
+    const Transform& t = transform();
+    const float a = world().random().range(-spread, spread);
+    const float b = world().random().range(-spread, spread);
+    lastDirection_ = t.forward() + a * t.up() + b * t.right();
+    return castFrom(t.position(), lastDirection_, length, hit);
+}
+
+bool raycastfire::castFrom(const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit) {
     PhysicsWorld* physics = world().service<PhysicsWorld>();
     if (!physics) {
         if (!warnedPhysics_)
@@ -64,11 +73,7 @@ bool raycastfire::cast(float spread, float length, RaycastHit& hit) {
         warnedPhysics_ = true;
         return false;
     }
-    const Transform& t = transform();
-    const float a = world().random().range(-spread, spread);
-    const float b = world().random().range(-spread, spread);
-    const Vec3 direction = t.forward() + a * t.up() + b * t.right();
-    return physics->raycast(t.position(), direction, length, mask, hit);
+    return physics->raycast(origin, direction, length, mask, hit);
 }
 
 void raycastfire::strike(const RaycastHit& hit, float pushForce) {
@@ -96,6 +101,28 @@ void raycastfire::leaveImpact(const TemplateRef& effect, const RaycastHit& hit, 
 void raycastfire::firebullet() {
     RaycastHit hit;
     if (!cast(inaccuracy, range, hit)) return;
+    bulletHit(hit);
+    // A heavy slug goes on through what it hit: a ray started just inside a collider does not see
+    // that collider again, so each step reaches the next object behind.
+    const Vec3 direction = glm::normalize(lastDirection_);
+    float left = range - hit.distance;
+    for (int i = 0; i < penetration && left > 0; ++i) {
+        const SceneObject* last = &hit.object();
+        const Vec3 from = hit.point + direction * kPenetrationStep;
+        RaycastHit next;
+        if (!castFrom(from, direction, left, next)) return;
+        left -= next.distance + kPenetrationStep;
+        if (&next.object() == last) {  // another collider of the same object: not a new victim
+            hit = next;
+            --i;
+            continue;
+        }
+        hit = next;
+        bulletHit(hit);
+    }
+}
+
+void raycastfire::bulletHit(const RaycastHit& hit) {
     strike(hit, force);
     const std::string& tag = hit.object().tag();
     const TemplateRef* effect = impactField(bulletImpactFor(tag));

@@ -34,6 +34,8 @@ public:
     int projectilecount = 1;
     /// Spread: each ray bends by up to this much of the up and right axes.
     float inaccuracy = 0.1f;
+    /// Objects a bullet ray passes through after the first it hits (a heavy slug); 0: it stops there.
+    int penetration = 0;
 
     /// Impact effects by surface (see impact_table.h for the tags of each).
     TemplateRef impactconcrete;
@@ -50,6 +52,8 @@ public:
     static constexpr float kMeleeRange = 3;
     static constexpr float kMeleeForce = 500;
     static constexpr float kMeleeSpread = 0.1f;
+    /// How far past a hit a penetrating ray starts again.
+    static constexpr float kPenetrationStep = 0.05f;
 
     /// "fire": casts `projectilecount` bullet rays, one after another.
     void fire();
@@ -64,11 +68,16 @@ public:
 private:
     /// Casts one ray with spread `spread` over `length`; fills `hit` and returns whether it hit.
     bool cast(float spread, float length, RaycastHit& hit);
+    /// Continues a ray from a point along `direction` for `length`.
+    bool castFrom(const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit);
+    /// What a bullet ray does where it hits: force, "Damage", the surface's effect.
+    void bulletHit(const RaycastHit& hit);
     /// Force, then "Damage", as every ray does on a hit.
     void strike(const RaycastHit& hit, float pushForce);
     /// Spawns an effect on the surface at the hit, optionally following the hit object.
     void leaveImpact(const TemplateRef& effect, const RaycastHit& hit, bool follow);
 
+    Vec3 lastDirection_{0, 0, 1};
     bool warnedPhysics_ = false;
     bool warnedTemplates_ = false;
 };

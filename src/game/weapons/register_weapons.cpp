@@ -1,9 +1,19 @@
 #include "weapons/register_weapons.h"
 
 #include "core/type_info.h"
+#include "weapons/bolt.h"
+#include "weapons/flamethrower.h"
 #include "weapons/generic_shooter.h"
 #include "weapons/machine_gun.h"
+#include "weapons/melee.h"
+#include "weapons/minigun.h"
+#include "weapons/projectile_launcher.h"
+#include "weapons/pulser.h"
 #include "weapons/raycast_fire.h"
+#include "weapons/revolver.h"
+#include "weapons/shotgun.h"
+#include "weapons/slugger.h"
+#include "weapons/sniper.h"
 #include "weapons/weapon_root.h"
 #include "weapons/weapon_selector.h"
 
@@ -14,6 +24,20 @@ void registerWeaponTypes(TypeRegistry& types) {
     types.add<raycastfire>();
     types.add<machinegun>();
     types.add<genericShooter>();
+    // The further kinds of the shop's weapons.
+    types.add<shotgun>();
+    types.add<revolver>();
+    types.add<minigun>();
+    types.add<sniper>();
+    types.add<crossbow>();
+    types.add<slugger>();
+    types.add<Thumper>();
+    types.add<pulser>();
+    types.add<flamethrower>();
+    types.add<knife>();
+    types.add<baseballbat>();
+    types.add<chainsaw>();
+    types.add<bolt>();
     types.add<WeaponRoot>();
 }
 

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "audio/audio_source.h"
+#include "core/content.h"
 #include "input/input_service.h"
 #include "menu/stored_keys.h"
+#include "menu/weapon_catalogue.h"
 #include "messages.h"
 #include "store/settings.h"
 #include "ui/text_label.h"
@@ -66,7 +68,30 @@ SceneObject* weaponselector::lookUpSlot(std::string_view key, int slot) const {
     return nullptr;
 }
 
+void weaponselector::checkCatalogue() const {
+    // Only a level's list: a world without the game's content, or a short test list, has nothing to
+    // compare.
+    const Content* content = world().service<Content>();
+    if (Weapons.size() <= 3 || !content || !content->resolve(kWeaponCatalogueFile)) return;
+    const std::optional<WeaponCatalogue> catalogue = WeaponCatalogue::load(world());
+    if (!catalogue) return;  // its problems are logged by the load
+    for (const WeaponEntry& e : catalogue->weapons()) {
+        const SceneObject* w = weaponAt(e.index);
+        if (!w)
+            world().log().error(
+                "weaponselector on \"", object().name(), "\": catalogue entry ", e.index, " \"", e.object,
+                "\" (", e.name,
+                ") has no weapon in the level's weapon list; give it a template in the player's "
+                "weapon rig");
+        else if (w->name() != e.object)
+            world().log().error("weaponselector on \"", object().name(), "\": place ", e.index,
+                                " of the weapon list holds \"", w->name(), "\", not catalogue entry ",
+                                e.index, " \"", e.object, "\" (", e.name, ")");
+    }
+}
+
 void weaponselector::awake() {
+    checkCatalogue();
     // All three are looked up before any place is written: a slot may name a place another slot
     // is about to overwrite.
     g1 = lookUpSlot(kFirstWeapon, 0);

@@ -22,6 +22,9 @@
 //    no switch is half-way and `canswitch` is set. A request the other way cancels one still waiting,
 //    and one request each way is kept at most. Backward requests still wait while the weapons are
 //    hidden for a ladder; forward ones do not.
+//  - A level's weapon list (more places than the three carried ones) is checked against the
+//    weapon catalogue at creation: a catalogue entry whose place holds no weapon, or another weapon
+//    than the entry's object, is a content error naming the entry (once per level load).
 //  - Hiding runs one routine at a time. When the hide request changes while one runs, the opposite
 //    routine follows once it is over, so a quick on-off-on of the request can never leave the
 //    weapon put away while the player is off the ladder.
@@ -99,6 +102,7 @@ private:
     Routine hidecurrentWeapon(int index);
     Routine unhidecurrentWeapon(int index);
     [[nodiscard]] SceneObject* lookUpSlot(std::string_view key, int slot) const;
+    void checkCatalogue() const;
     void playSwitchSound();
     /// Turns presses on "CycleWeapons" into requests, one per press.
     void readCycleAxis();

@@ -156,7 +156,7 @@ TEST(GameManagerTest, ShopItemsAreMadeFromTheCatalogue) {
     EXPECT_EQ(revolver.materialSelected, -1);
     const auto* model = dynamic_cast<const MeshRenderer*>(revolver.ItemMesh());
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->mesh.path, "meshes/weapons/pistol.json");
+    EXPECT_EQ(model->mesh.path, "meshes/weapons/revolver.json");
     EXPECT_EQ(model->sharedMaterial().path, "materials/weapon_locked.json") << "made in the locked look";
 }
 

@@ -13,8 +13,10 @@
 #include "destruction/register_destruction.h"
 #include "game_types.h"
 #include "menu/first_run.h"
+#include "menu/weapon_catalogue.h"
 #include "physics/colliders.h"
 #include "render/camera.h"
+#include "render/mesh_renderer.h"
 #include "render/render_service.h"
 #include "scene/build_list.h"
 #include "ui/text_label.h"
@@ -72,13 +74,7 @@ struct WeaponContentTest : ::testing::Test {
         rig = templates->spawn({"templates/weapons/weapon_rig.json"}, &camera);
 
         selector = &player->addComponent<weaponselector>();
-        selector->Weapons.resize(23);
-        if (rig) {
-            selector->Weapons[0] = rig->find("WeaponRoot/arms@pistol");
-            selector->Weapons[2] = rig->find("WeaponRoot/arms@machinegun");
-            selector->Weapons[3] = rig->find("WeaponRoot/arms@RPG");
-            selector->Weapons[4] = rig->find("WeaponRoot/arms@smg");
-        }
+        selector->Weapons = levelList();
         SceneObject& label = world.createObject("AmmoText");
         readout = &label.addComponent<Text>();
         selector->ammotext = readout;
@@ -89,6 +85,15 @@ struct WeaponContentTest : ::testing::Test {
         if (HasFailure())
             for (const LogLine& l : captured.lines())
                 std::fprintf(stderr, "%s: %s\n", std::string(logLevelName(l.level)).c_str(), l.text.c_str());
+    }
+    /// The level's weapon list: the rig's weapons in catalogue order.
+    [[nodiscard]] std::vector<ObjectRef> levelList() const {
+        std::vector<ObjectRef> list;
+        const auto catalogue = WeaponCatalogue::load(world);
+        if (!catalogue || !rig) return list;
+        for (const WeaponEntry& e : catalogue->weapons())
+            list.emplace_back(rig->find("WeaponRoot/" + e.object));
+        return list;
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -173,6 +178,48 @@ TEST_F(WeaponContentTest, TheRigTemplateHoldsTheFinishedWeaponsAllPutAway) {
     ASSERT_NE(launcher->getComponent<Firearm>(), nullptr);
     EXPECT_EQ(launcher->getComponent<Firearm>()->weaponcamera.get(), weaponCamera);
     EXPECT_EQ(captured.count(LogLevel::Error), 0u);
+}
+
+TEST_F(WeaponContentTest, EveryCatalogueEntryHasItsOwnWeaponInTheRig) {
+    ASSERT_NE(rig, nullptr);
+    const auto catalogue = WeaponCatalogue::load(world);
+    ASSERT_TRUE(catalogue);
+    ASSERT_EQ(catalogue->weapons().size(), 23u);
+    std::set<std::string> meshes;
+    std::set<std::string> sounds;
+    for (const WeaponEntry& e : catalogue->weapons()) {
+        SCOPED_TRACE(e.object);
+        SceneObject* w = weapon(e.object.c_str());
+        ASSERT_NE(w, nullptr) << "a template in the rig";
+        const Firearm* gun = w->getComponent<Firearm>();
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->type().name, e.kind);
+        const MeshRenderer* model = w->find("Model")->getComponent<MeshRenderer>();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->mesh.path, e.mesh) << "the shop shows the model the player holds";
+        meshes.insert(model->mesh.path);
+        sounds.insert(gun->fireSound.path);
+        EXPECT_NE(audio.library().load(gun->fireSound.path), nullptr);
+    }
+    EXPECT_EQ(meshes.size(), 23u) << "no two weapons share a model";
+    EXPECT_EQ(sounds.size(), 23u) << "nor a shot sound";
+}
+
+TEST_F(WeaponContentTest, ACatalogueEntryWithoutAWeaponIsAContentErrorNamingIt) {
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(captured.count(LogLevel::Error), 0u) << "the full list passes";
+    SceneObject& other = world.createObject("Other player");
+    other.setActive(false);
+    auto& s = other.addComponent<weaponselector>();
+    s.Weapons = levelList();
+    s.Weapons[16] = ObjectRef();  // no crossbow
+    s.Weapons[19] = weapon("arms@Thumper");
+    other.setActive(true);
+    EXPECT_TRUE(captured.contains("catalogue entry 16 \"arms@crossbow\" (Crossbow) has no weapon"));
+    EXPECT_TRUE(
+        captured.contains("place 19 of the weapon list holds \"arms@Thumper\", not catalogue entry 19 "
+                          "\"arms@slugger\""));
+    EXPECT_EQ(captured.count(LogLevel::Error), 2u) << "once each";
 }
 
 TEST_F(WeaponContentTest, EveryImpactEffectSpawnsAndRemovesItselfWithinTwoSeconds) {
