@@ -6,6 +6,7 @@
 #include "ads/house_ads.h"
 #include "anim/anim_types.h"
 #include "app/app_services.h"
+#include "app/display_service.h"
 #include "app/window_input.h"
 #include "audio/audio_service.h"
 #include "audio/audio_types.h"
@@ -13,10 +14,12 @@
 #include "game_types.h"
 #include "input/input_script_file.h"
 #include "input/input_service.h"
+#include "menu/stored_keys.h"
 #include "mesh/mesh_library.h"
 #include "nav/nav_scene_hook.h"
 #include "nav/nav_types.h"
 #include "nav/navigation_service.h"
+#include "options/apply_options.h"
 #include "physics/physics_world.h"
 #include "physics/register_physics.h"
 #include "render/render_service.h"
@@ -126,6 +129,16 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     AudioService& audio = world.addService(std::make_unique<AudioService>(
         world, config.headless ? AudioDeviceMode::Loopback : AudioDeviceMode::Device));
     if (config.debugDraw) world.addService(std::make_unique<DebugDraw>());
+    // The player's display and mixer choices; --fullscreen wins over a stored windowed choice.
+    DisplayService& display = world.addService(std::make_unique<DisplayService>(&renderer, &input, &ui));
+    display.setVsync(config.vsync);
+    Settings* stored = world.service<Settings>();
+    display.onFullscreenKey = [stored](bool on) {
+        if (stored) stored->setInt(kFullscreen, on ? 1 : 0);
+    };
+    applyDisplayOptions(world);
+    if (config.fullscreen) display.setFullscreen(true);
+    applyStoredOptions(world);
     // A window in the background pauses the game's hooks and mutes it.
     renderer.setFocusListener([&world, &audio](bool focused) {
         audio.pauseAll(!focused);

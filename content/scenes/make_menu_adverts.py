@@ -92,7 +92,7 @@ def objects():
         "children": [{
             "name": "Toggle",
             "active": False,
-            "components": [rect(340, 524, 600, 56),
+            "components": [rect(70, 430, 360, 56),
                            {"type": "Button", "color": CHIP, "target": "CanvasAdvertsOption/AdvertsOption",
                             "operation": "Toggle"}],
             "children": [text("Label", "Adverts between levels: ON", 24, TEXT, [fill()], True, "MiddleCenter")],

@@ -5,6 +5,7 @@
 #include "core/type_info.h"
 #include "destruction/register_destruction.h"
 #include "menu/register_menu.h"
+#include "options/register_options.h"
 #include "player/register_player.h"
 #include "utilities/register_utilities.h"
 #include "weapons/register_weapons.h"
@@ -19,6 +20,7 @@ void registerGameTypes(TypeRegistry& types) {
     registerAiTypes(types);
     registerUtilityTypes(types);
     registerAdsTypes(types);
+    registerOptionsTypes(types);
 }
 
 }  // namespace pavouk

@@ -24,7 +24,8 @@ TEST(ContentSounds, EveryRecipeRendersWithoutClicksOrComplaints) {
         const auto clip = w.audio.library().load(path);
         ASSERT_NE(clip, nullptr) << path;
         EXPECT_GE(clip->length(), 0.02f) << path;
-        EXPECT_LE(clip->length(), 4.0f) << path;
+        // Music loops run for bars; the other sounds are short.
+        EXPECT_LE(clip->length(), path.starts_with("sounds/music_") ? 30.0f : 4.0f) << path;
         EXPECT_GE(clip->peak(), 0.3f) << path;
         // A sound that starts or stops on a loud sample clicks.
         EXPECT_LT(std::fabs(clip->samples.front()), 0.02f) << path;
@@ -41,7 +42,7 @@ TEST(ContentSounds, EveryActionOfTheGameHasItsSound) {
           "hurt_3",         "explosion_1",  "explosion_2",   "explosion_3",   "explosion_4",   "hit_house_1",
           "hit_house_2",    "hit_car_1",    "hit_car_2",     "pickup_health", "pickup_armour", "pickup_ammo",
           "level_complete", "spider_hiss",  "spider_bite",   "spider_hurt",   "spider_death",  "ui_click",
-          "ui_error"})
+          "ui_error",       "music_menu",   "music_level",   "music_reward"})
         EXPECT_TRUE(std::binary_search(paths.begin(), paths.end(), std::string("sounds/") + name + ".json"))
             << name;
 }

@@ -135,6 +135,38 @@ TEST_F(LoopbackTest, MasterVolumeScalesEverythingAndZeroSilences) {
     EXPECT_NEAR(rmsOf(render(10)) / full, 1, 0.01f);
 }
 
+TEST_F(LoopbackTest, EachChannelVolumeScalesOnlyItsOwnSourcesAndTheMixScalesThemAll) {
+    // One source per channel, heard alone in turn: the channel's volume, times the mix volume over all.
+    struct Case {
+        AudioChannel channel;
+        float channelVolume;
+        float mix;
+    };
+    const Case cases[] = {{AudioChannel::Effects, 0.5f, 1},
+                          {AudioChannel::Music, 0.25f, 1},
+                          {AudioChannel::Interface, 0.5f, 0.5f},
+                          {AudioChannel::Music, 0, 1}};
+    AudioSource& s = w.source(Vec3(0, 0, 2), 1);
+    s.clip = {"test/tone.json"};
+    s.loop = true;
+    s.play();
+    const float full = rmsOf(render(10));
+    ASSERT_GT(full, 0.1f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.channel));
+        s.channel = c.channel;
+        for (AudioChannel other : {AudioChannel::Effects, AudioChannel::Music, AudioChannel::Interface})
+            w.audio.setChannelVolume(other, other == c.channel ? c.channelVolume : 0.1f);
+        w.audio.setMixVolume(c.mix);
+        render(2);  // gain changes are smoothed over a few milliseconds
+        EXPECT_NEAR(rmsOf(render(10)) / full, c.channelVolume * c.mix, 0.01f);
+    }
+    w.audio.setChannelVolume(AudioChannel::Music, NAN);
+    EXPECT_EQ(w.audio.channelVolume(AudioChannel::Music), 1) << "not a number reads as full";
+    w.audio.setChannelVolume(AudioChannel::Music, 3);
+    EXPECT_EQ(w.audio.channelVolume(AudioChannel::Music), 1);
+}
+
 TEST_F(LoopbackTest, PauseAllHoldsAndMutesThenResumes) {
     AudioSource& s = w.source();
     s.clip = {"test/tone.json"};

@@ -116,7 +116,7 @@ def hud():
             obj("Dot", components=[rect((0.5, 0.5), size=(2, 2)), image([1, 0.3, 0.2, 1], False)]),
         ]),
     ])
-    touch = obj("Touch controls", components=[fill()], children=[
+    touch = obj("Touch controls", components=[fill(), {"type": "TouchLayout"}], children=[
         obj("Joystick", components=[rect((0, 0.4), (0.42, 1), (0, 0)),
                                     {"type": "TouchJoystick", "controlName": "Joystick", "radius": 80}]),
         obj("FreeLookTouchPad", components=[rect((0.42, 0), (1, 1), (0, 0)),
@@ -148,51 +148,46 @@ def hud():
     ])
 
     def slider_row(name, caption, row, low, high, operation, value):
-        y = -110 + row * 96
-        return obj(name, components=[rect((0.5, 0.5), size=(520, 80), pos=(0, y))], children=[
-            obj("Caption", components=[rect((0, 0), (1, 0), (0, 34), pivot=(0.5, 0)),
-                                       text(caption, 24, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
-            obj("Slider", components=[rect((0, 1), (1, 1), (0, 30), pivot=(0.5, 1)),
+        y = -150 + row * 84
+        return obj(name, components=[rect((0.5, 0.5), size=(360, 72), pos=(-410, y))], children=[
+            obj("Caption", components=[rect((0, 0), (1, 0), (0, 30), pivot=(0.5, 0)),
+                                       text(caption, 21, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
+            obj("Slider", components=[rect((0, 1), (1, 1), (0, 28), pivot=(0.5, 1)),
                                       {"type": "Slider", "minValue": low, "maxValue": high, "value": value,
                                        "color": [0.25, 0.26, 0.23, 1], "fillColor": ACCENT,
                                        "target": P, "operation": operation}]),
         ])
 
+    def switch_row(name, caption, y, buttons):
+        return obj(name, components=[rect((0.5, 0.5), size=(360, 44), pos=(-410, y))], children=[
+            obj("Caption", components=[rect((0, 0.5), size=(160, 44), pivot=(0, 0.5)),
+                                       text(caption, 20, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
+            *buttons])
+
+    # This level's own controls on the left (the touch pad's look speed, the volume that each level starts
+    # at full, the touch pad's swipe-in and the fire button); the shared options panel on the right.
     options = obj("Options page", active=False, components=[fill()], children=[
-        obj("Dim", components=[fill(), image([0, 0, 0, 0.55])]),
-        obj("Panel", components=[rect((0.5, 0.5), size=(620, 700)), image(PANEL)], children=[
+        obj("Dim", components=[fill(), image([0, 0, 0, 0.6])]),
+        obj("Panel", components=[rect((0.5, 0.5), size=(1220, 660)), image(PANEL)], children=[
             obj("Accent", components=[rect((0, 0), (1, 0), (0, 6), pivot=(0.5, 0)), image(ACCENT)]),
-            obj("Title", components=[rect((0.5, 0.5), size=(560, 64), pos=(0, -240)),
-                                     text("OPTIONS", 46, bold=True, color=ACCENT)]),
+            obj("Title", components=[rect((0.5, 0.5), size=(360, 64), pos=(-410, -268)),
+                                     text("OPTIONS", 44, "MiddleLeft", bold=True, color=ACCENT)]),
             # Sensitivity 60 is the first-run value; the ranges keep every setting usable (never 0).
-            slider_row("Look vertical", "Look up / down", 0, 10, 150, "sliderY", 60),
-            slider_row("Look horizontal", "Look left / right", 1, 10, 150, "sliderX", 60),
-            slider_row("Volume", "Volume", 2, 0, 1, "audioss", 1),
-            obj("Look pad", components=[rect((0.5, 0.5), size=(520, 44), pos=(0, 150))], children=[
-                obj("Caption", components=[rect((0, 0.5), size=(240, 44), pivot=(0, 0.5)),
-                                           text("Swipe-in look", 22, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
-                button("On", "On", P, "TouchPadSwipe", rect((1, 0.5), size=(120, 44), pos=(-130, 0), pivot=(1, 0.5)),
-                       argument=True, size=22),
-                button("Off", "Off", P, "TouchPadSwipe", rect((1, 0.5), size=(120, 44), pivot=(1, 0.5)),
-                       argument=False, size=22),
-            ]),
-            obj("Fire button", components=[rect((0.5, 0.5), size=(520, 44), pos=(0, 202))], children=[
-                obj("Caption", components=[rect((0, 0.5), size=(240, 44), pivot=(0, 0.5)),
-                                           text("Fire button", 22, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
-                button("Show", "Show", P, "noFire", rect((1, 0.5), size=(120, 44), pos=(-130, 0), pivot=(1, 0.5)),
-                       size=22),
-                button("Hide", "Hide", P, "fire", rect((1, 0.5), size=(120, 44), pivot=(1, 0.5)), size=22),
-            ]),
-            obj("Aim mode", components=[rect((0.5, 0.5), size=(520, 44), pos=(0, 254))], children=[
-                obj("Caption", components=[rect((0, 0.5), size=(240, 44), pivot=(0, 0.5)),
-                                           text("Hold to aim", 22, "MiddleLeft", (0.85, 0.85, 0.8, 1))]),
-                button("Hold", "On", P, "HoldToAim", rect((1, 0.5), size=(120, 44), pos=(-130, 0), pivot=(1, 0.5)),
-                       argument=True, size=22),
-                button("Toggle", "Off", P, "HoldToAim", rect((1, 0.5), size=(120, 44), pivot=(1, 0.5)),
-                       argument=False, size=22),
-            ]),
-            button("Back", "Back", P, "optionsBack", rect((0.5, 1), size=(260, 56), pos=(0, -44)),
+            slider_row("Look vertical", "Touch look up / down", 0, 10, 150, "sliderY", 60),
+            slider_row("Look horizontal", "Touch look left / right", 1, 10, 150, "sliderX", 60),
+            slider_row("Volume", "Volume (this level)", 2, 0, 1, "audioss", 1),
+            switch_row("Look pad", "Swipe-in look", 100, [
+                button("On", "On", P, "TouchPadSwipe", rect((1, 0.5), size=(90, 40), pos=(-98, 0), pivot=(1, 0.5)),
+                       argument=True, size=20),
+                button("Off", "Off", P, "TouchPadSwipe", rect((1, 0.5), size=(90, 40), pivot=(1, 0.5)),
+                       argument=False, size=20)]),
+            switch_row("Fire button", "Fire button", 152, [
+                button("Show", "Show", P, "noFire", rect((1, 0.5), size=(90, 40), pos=(-98, 0), pivot=(1, 0.5)),
+                       size=20),
+                button("Hide", "Hide", P, "fire", rect((1, 0.5), size=(90, 40), pivot=(1, 0.5)), size=20)]),
+            button("Back", "Back", P, "optionsBack", rect((0.5, 0.5), size=(360, 56), pos=(-410, 272)),
                    color=ACCENT),
+            {"template": "templates/ui/options_panel.json"},
         ]),
     ])
     complete = obj("Level complete", active=False, components=[fill()], children=[
@@ -207,6 +202,9 @@ def hud():
                    color=[0.3, 0.6, 0.28, 1]),
             button("Menu", "Main menu", P, "menu", rect((0.5, 0.5), size=(240, 60), pos=(130, 80))),
         ]),
+        # The reward music starts with the panel; the level's music stops then (SceneMusic).
+        obj("Reward music", components=[{"type": "AudioSource", "clip": "sounds/music_reward.json",
+                                         "playOnAwake": True, "channel": "Music", "volume": 0.6}]),
     ])
     defeat = obj("Defeat panel", active=False, components=[fill()], children=[
         obj("Dim", components=[fill(), image([0.2, 0, 0, 0.5])]),
@@ -231,14 +229,23 @@ def hud():
         obj("Touch", active=False, components=[fill(), text(
             "left side: move   right side: look   FIRE shoots   AIM aims   SWAP switches   GREN throws",
             17, color=(1, 1, 1, 0.55))])])
+    caption = obj("Caption", components=[rect((0.5, 0.5), size=(900, 44), pos=(0, 130)),
+                                         text("", 28, bold=True, color=(1, 1, 0.85, 1))])
+    sounds = obj("Interface sounds", components=[
+        {"type": "AudioSource", "playOnAwake": False, "channel": "Interface", "volume": 0.8},
+        {"type": "UiSounds", "click": "sounds/ui_click.json", "error": "sounds/ui_error.json"}])
     pain = obj("Pain", components=[fill(), {"type": "RawImage", "color": [0.55, 0.0, 0.0, 1],
                                             "raycastTarget": False}])
     return obj("HUD", layer="UI", components=[
         {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
         {"type": "TouchUi", "touchObjects": ["HUD/Touch controls/Switch weapon", "HUD/Touch controls/Pause button",
                           "HUD/Controls help/Touch"],
-         "pointerObjects": ["HUD/Controls help/Desktop"]}],
-               children=[pain, readouts, help_text, hint, touch, pause_panel, options, complete, defeat])
+         "pointerObjects": ["HUD/Controls help/Desktop"]},
+        {"type": "HudLook", "health": "HUD/Readouts/Health", "armour": "HUD/Readouts/Armor",
+         "crosshairCentre": "HUD/Readouts/Crosshair/Dot", "pain": "HUD/Pain", "scaled": ["HUD/Readouts"]},
+        {"type": "DangerCaptions", "caption": "HUD/Caption", "view": "Player/Main Camera"}],
+               children=[pain, readouts, help_text, hint, caption, touch, pause_panel, options, complete, defeat,
+                         sounds])
 
 
 def player_rig():
@@ -277,6 +284,8 @@ def player_rig():
         {"type": "weaponselector", "Weapons": weapon_list(), "numWeapons": 2, "selectInterval": 0.6,
          "switchsound": "sounds/weapon_switch.json", "myaudioSource": "Player/Switch sound", "ammotext": H + "Readouts/Ammo"},
         {"type": "AimHold"},
+        {"type": "PlayerOptions", "camera": "Player/Main Camera"},
+        {"type": "OptionsApplier"},
         {"type": "AudioSource", "playOnAwake": False, "volume": 0.9},
     ], children=[obj("Body"), camera,
                  # Its own source: the hurt sounds wait for the player's source to be quiet, and a switch
@@ -287,7 +296,11 @@ def player_rig():
                 children=[player, hud(),
                           obj("Level complete sound", components=[
                               {"type": "AudioSource", "clip": "sounds/level_complete.json", "playOnAwake": False,
-                               "spatialBlend": 0}])])}
+                               "spatialBlend": 0}]),
+                          obj("Music", components=[
+                              {"type": "AudioSource", "clip": "sounds/music_level.json", "loop": True,
+                               "channel": "Music", "volume": 0.45},
+                              {"type": "SceneMusic", "stopWhen": [H + "Level complete", H + "Defeat panel"]}])])}
 
 
 def dead_player():

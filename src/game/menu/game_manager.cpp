@@ -11,6 +11,7 @@
 #include "menu/items_manager.h"
 #include "menu/level_table.h"
 #include "menu/stored_keys.h"
+#include "options/rebinding_screen.h"
 #include "render/render_service.h"
 #include "render/renderer.h"
 #include "scene/scene_manager.h"
@@ -36,6 +37,7 @@ void GameManager::describe(TypeBuilder<GameManager>& t) {
         .field("tlacitka", &GameManager::tlacitka)
         .field("weapontlacitko", &GameManager::weapontlacitko)
         .field("QualitySlider", &GameManager::QualitySlider)
+        .field("quitConfirm", &GameManager::quitConfirm)
         .field("percentLabel", &GameManager::percentLabel)
         .field("links", &GameManager::links)
         .operation("Purchase", &GameManager::Purchase)
@@ -206,12 +208,21 @@ void GameManager::start() {
 
 void GameManager::update() {
     const InputService* input = world().service<InputService>();
-    if (!input || !input->backPressed()) return;
+    if (!input || !input->backPressed() || KeyRebinding::capturesInput(world())) return;
+    // The question is answered by its own buttons; Escape again takes it back.
+    if (SceneObject* ask = quitConfirm.get(); ask && ask->activeSelf()) {
+        ask->setActive(false);
+        return;
+    }
     const SceneObject* main = canvasy.empty() ? nullptr : canvasy[0].get();
     if (!main || !main->activeSelf()) return;
     if (const SceneObject* levels = tlacitka.get(); levels && levels->activeSelf()) return;
     if (canvasy.size() > 2)
         if (const SceneObject* further = canvasy[2].get(); further && further->activeSelf()) return;
+    if (SceneObject* ask = quitConfirm.get()) {
+        ask->setActive(true);
+        return;
+    }
     exit();
 }
 

@@ -17,6 +17,8 @@
 //    picks the Amazon store's page for `moregames`.
 //  - The game's menu scene names its options canvas both as the canvas hidden at start and as the
 //    further canvas, so the back key never quits while the options are showing.
+//  - With `quitConfirm` set, the back key asks before quitting: it shows that panel (whose buttons
+//    quit or close it), and pressing it again closes the panel. Not while a rebinding screen listens.
 //  - The turning step for the selected item (turnSelectedItem) is there for the shop but nothing calls
 //    it each frame: it runs only when asked to.
 
@@ -72,6 +74,8 @@ public:
     Ref<Slider> QualitySlider;
     /// Shows the quality as a percentage.
     Ref<Text> percentLabel;
+    /// The panel asking whether to quit, shown by the back key; none: the back key quits at once.
+    ObjectRef quitConfirm;
     /// The file of outside addresses under content/.
     AssetRef links{std::string(kMenuLinksFile)};
 

@@ -50,6 +50,49 @@ inline constexpr std::string_view kHoldToAim = "holdtoaim";
 /// float: last value of the in-game volume slider; written, never read back.
 inline constexpr std::string_view kAudio = "audio";
 
+// Player options of the options panels (menu and pause). Unlike the keys above, an absent key reads as
+// the option's default (options/options_table.h holds the defaults and ranges); a stored value outside
+// the range is clamped.
+/// float, 60..110 (65): the view's field of view in degrees when not aiming; aiming zooms in by the
+/// same ratio as before.
+inline constexpr std::string_view kFov = "fov";
+/// int, 0 or 1 (0): moving the mouse forward looks down.
+inline constexpr std::string_view kInvertMouse = "invertmouse";
+/// int, 0 or 1 (0): pushing the right stick forward looks down.
+inline constexpr std::string_view kInvertPad = "invertpad";
+/// int, 0 or 1 (1): the weapon bobs with the player's steps.
+inline constexpr std::string_view kHeadBob = "headbob";
+/// float, 10..150 (60): mouse look sensitivity; 60 is the input table's own factor. "Xosa" and "Yosa"
+/// are the touch pad's.
+inline constexpr std::string_view kMouseSensitivity = "mousesens";
+/// float, 10..150 (60): gamepad look sensitivity, as "mousesens".
+inline constexpr std::string_view kPadSensitivity = "padsens";
+/// float, 0.05..0.6 (0.19): share of a stick's travel that reads as centred.
+inline constexpr std::string_view kPadDeadZone = "paddeadzone";
+/// float, 0..1 (1): the mixer's volumes: over everything, effects, music, interface sounds.
+inline constexpr std::string_view kVolumeMaster = "volmaster";
+inline constexpr std::string_view kVolumeEffects = "voleffects";
+inline constexpr std::string_view kVolumeMusic = "volmusic";
+inline constexpr std::string_view kVolumeInterface = "volui";
+/// int, 0 or 1 (0): full screen (F11 and Alt+Enter switch it too).
+inline constexpr std::string_view kFullscreen = "fullscreen";
+/// int, 0 or 1 (1): wait for the display's refresh.
+inline constexpr std::string_view kVsync = "vsync";
+/// int, 0 or 1 (0): a frames-per-second counter in the corner.
+inline constexpr std::string_view kShowFps = "showfps";
+/// float, 0.6..1.6 (1): size of the on-screen touch buttons and joystick.
+inline constexpr std::string_view kTouchSize = "touchsize";
+/// float, 0.2..1 (1): opacity of the on-screen touch controls.
+inline constexpr std::string_view kTouchOpacity = "touchopacity";
+/// int, 0 or 1 (0): the touch controls mirrored: joystick on the right, buttons on the left.
+inline constexpr std::string_view kLeftHanded = "lefthanded";
+/// int, 0 or 1 (0): the HUD in colours told apart without red and green (blue and orange).
+inline constexpr std::string_view kColourBlind = "colourblind";
+/// float, 0.75..1.5 (1): size of the HUD's readouts and crosshair.
+inline constexpr std::string_view kHudScale = "hudscale";
+/// int, 0 or 1 (0): captions for the sounds that warn of danger (a spider behind, a bite).
+inline constexpr std::string_view kCaptions = "captions";
+
 // Transient flags.
 /// int: 1 while the player has been bitten within the last two seconds; suspends regeneration.
 inline constexpr std::string_view kUtok = "utok";

@@ -1,8 +1,9 @@
 #pragma once
-// Look sensitivity, for touch and for pointer and stick alike. The touch pad's axes carry their own
-// sensitivity in the touch controls; the pointer and stick sources of the look axes are scaled from
-// the input table's defaults, so that a sensitivity of kFirstRunSensitivity (60) leaves them as
-// tuned and 30 halves them.
+// Look sensitivity and the look options. The touch pad's axes carry their own sensitivity in the touch
+// controls ("Xosa" / "Yosa", the option sliders of the pause page). The mouse and the gamepad have
+// sensitivities of their own (the options panels), which scale the pointer and stick sources of the
+// look axes from the input table's defaults, so that kFirstRunSensitivity (60) leaves them as tuned
+// and 30 halves them; each may be inverted vertically, and the sticks' dead zone is the player's.
 
 #include <string_view>
 
@@ -19,7 +20,21 @@ struct LookAxis {
 inline constexpr LookAxis kHorizontalLook{"HorizontalFreeLook", "Mouse X"};
 inline constexpr LookAxis kVerticalLook{"VerticalFreeLook", "Mouse Y"};
 
-/// Applies `sensitivity` to one look direction; services the world lacks are skipped.
+/// Applies the touch pad's `sensitivity` to one look direction; a world without a UI is skipped.
 void applyLookSensitivity(World& world, const LookAxis& axis, float sensitivity);
+
+/// How the mouse and the gamepad look.
+struct LookOptions {
+    float mouseSensitivity = 60;
+    float padSensitivity = 60;
+    bool invertMouse = false;
+    bool invertPad = false;
+    /// Share of a stick's travel that reads as centred, for every axis a stick feeds.
+    float padDeadZone = 0.19f;
+};
+
+/// Rewrites the pointer and stick factors of "Mouse X" and "Mouse Y" and the dead zone of the axes the
+/// sticks feed, in the input service's table. Sources the player added keep their factors.
+void applyLookOptions(World& world, const LookOptions& options);
 
 }  // namespace pavouk

@@ -276,6 +276,10 @@ void playercontroller::backPressed() {
     if (pauza || world().time().timeScale > 0) pause();
 }
 
+void playercontroller::onApplicationPause(bool paused) {
+    if (paused && !pauza && !complete_ && !dead_ && world().time().timeScale > 0) pause();
+}
+
 void playercontroller::menu() {
     loadMenu(world());
 }

@@ -2,6 +2,7 @@
 
 #include "audio/audio_source.h"
 #include "input/input_service.h"
+#include "options/rebinding_screen.h"
 #include "physics/character_controller.h"
 #include "render/camera.h"
 #include "ui/images.h"
@@ -87,7 +88,9 @@ void playercontroller::describe(TypeBuilder<playercontroller>& t) {
 void playercontroller::update() {
     const float dt = world().time().deltaTime;
     const InputService* input = world().service<InputService>();
-    if (input && (input->getKeyDown("escape") || input->getKeyDown("pad start"))) backPressed();
+    if (input && (input->backPressed() || input->getButtonDown("Pause")) &&
+        !KeyRebinding::capturesInput(world()))
+        backPressed();
 
     // 1. Movement frame; 2. input.
     movementFrame();

@@ -18,11 +18,13 @@
 //    controls have no run button. `running` stays false (the weapons read it).
 //  - A stored look sensitivity outside the sliders' range (a lost key reads 0, which would freeze
 //    that look axis) is logged and replaced by the first-run sensitivity, kFirstRunSensitivity.
-//  - The look sensitivities turn the mouse and gamepad as well as the touch pad: the sliders scale the
-//    pointer and stick sources of "Mouse X" / "Mouse Y", with kFirstRunSensitivity meaning the
-//    input table's own factors.
+//  - The look sensitivities "Xosa" / "Yosa" are the touch pad's; the mouse and the gamepad have their
+//    own in the options panels (look_sensitivity.h).
 //  - The volume slider starts each level at full volume, showing the volume actually set.
-//  - Escape (or the gamepad's start button) toggles pause like the on-screen pause button.
+//  - Escape (or the player's "Pause" key, the gamepad's start button by default) toggles pause like the
+//    on-screen pause button; not while a rebinding screen listens for a key.
+//  - A level pauses, opening its pause panel, when the window loses focus (not at the level's end or
+//    after death, and not when it is paused already); it stays paused when the focus comes back.
 
 #include <array>
 #include <string>
@@ -168,6 +170,8 @@ public:
     void start() override;
     /// The per-frame routine (see the top of this file).
     void update() override;
+    /// The window lost focus: pause.
+    void onApplicationPause(bool paused) override;
 
     // ---- messages and operations ----
     /// A hit: recoil kick, hurt sound, armour soaks whole hits while any is left, armour readout.

@@ -4,11 +4,15 @@
 #include "player/aim_hold.h"
 #include "player/arscript.h"
 #include "player/camerarotate.h"
+#include "player/danger_captions.h"
 #include "player/gameover.h"
 #include "player/hpscript.h"
+#include "player/hud_look.h"
 #include "player/ladder.h"
+#include "player/player_options.h"
 #include "player/playercontroller.h"
 #include "player/playerrotate.h"
+#include "player/touch_layout.h"
 #include "player/touch_ui.h"
 
 namespace pavouk {
@@ -23,6 +27,10 @@ void registerPlayerTypes(TypeRegistry& types) {
     types.add<ARScript>();
     types.add<AimHold>();
     types.add<TouchUi>();
+    types.add<TouchLayout>();
+    types.add<PlayerOptions>();
+    types.add<HudLook>();
+    types.add<DangerCaptions>();
 }
 
 }  // namespace pavouk

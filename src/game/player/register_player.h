@@ -6,7 +6,7 @@ namespace pavouk {
 class TypeRegistry;
 
 /// Adds playercontroller, playerrotate, camerarotate, Ladder, GameOver, HPScript, ARScript,
-/// AimHold and TouchUi.
+/// AimHold, TouchUi, TouchLayout, PlayerOptions, HudLook and DangerCaptions.
 void registerPlayerTypes(TypeRegistry& types);
 
 }  // namespace pavouk

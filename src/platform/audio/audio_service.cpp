@@ -1,6 +1,7 @@
 #include "audio/audio_service.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/audio_listener.h"
 #include "audio/audio_source.h"
@@ -49,15 +50,35 @@ AudioService::~AudioService() {
     }
 }
 
+namespace {
+float volumeOf(float v) {
+    return std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+}
+}  // namespace
+
 void AudioService::setMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (!paused_) backend_->setMasterGain(masterVolume_);
+    backend_->setMasterGain(outputGain());
+}
+
+void AudioService::setChannelVolume(AudioChannel channel, float volume) {
+    channelVolumes_[static_cast<std::size_t>(channel)] = volumeOf(volume);
+    reapEnded(true);  // playing sounds take the new volume now, not at the end of the frame
+}
+
+float AudioService::channelVolume(AudioChannel channel) const {
+    return channelVolumes_[static_cast<std::size_t>(channel)];
+}
+
+void AudioService::setMixVolume(float volume) {
+    mixVolume_ = volumeOf(volume);
+    backend_->setMasterGain(outputGain());
 }
 
 void AudioService::pauseAll(bool paused) {
     paused_ = paused;
     backend_->setPaused(paused);
-    backend_->setMasterGain(paused ? 0 : masterVolume_);
+    backend_->setMasterGain(outputGain());
 }
 
 void AudioService::add(AudioSource& source) {
@@ -80,7 +101,8 @@ VoiceParams AudioService::paramsFor(const AudioSource& source, float scale, bool
     p.loop = main && source.loop;
     p.spatial = spatial;
     const float blend = clamp01(source.spatialBlend);
-    float gain = source.mute ? 0 : clamp01(source.volume) * std::max(scale, 0.0f);
+    float gain =
+        source.mute ? 0 : clamp01(source.volume) * std::max(scale, 0.0f) * channelVolume(source.channel);
     if (blend > 0) {
         Vec3 earPosition(0);
         Quat earRotation = identityRotation();

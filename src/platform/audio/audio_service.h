@@ -7,12 +7,14 @@
 // (tests, headless runs), or silent. When the device cannot be opened it logs one warning and runs
 // silent; silent sounds keep the same timing (they end after their clip's length ÷ pitch of real time).
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/audio_backend.h"
 #include "audio/audio_library.h"
+#include "audio/audio_source.h"
 #include "core/service.h"
 
 namespace pavouk {
@@ -43,6 +45,13 @@ public:
     /// Overall volume of everything heard, 0..1 (clamped).
     void setMasterVolume(float volume);
     [[nodiscard]] float masterVolume() const { return masterVolume_; }
+
+    /// The player's mixer: a volume per channel and one over all of them, each 0..1 (clamped; not a
+    /// number reads 1). They multiply with the master volume above, which a scene may set for itself.
+    void setChannelVolume(AudioChannel channel, float volume);
+    [[nodiscard]] float channelVolume(AudioChannel channel) const;
+    void setMixVolume(float volume);
+    [[nodiscard]] float mixVolume() const { return mixVolume_; }
 
     /// Mutes and holds every sound (the window lost focus), or lets them go on from where they were.
     /// Sounds started while paused wait at their beginning.
@@ -78,7 +87,12 @@ private:
     AudioLibrary library_;
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;  // the last one hears
+    /// The gain the output gets: master × mix, or 0 while paused.
+    [[nodiscard]] float outputGain() const { return paused_ ? 0.0f : masterVolume_ * mixVolume_; }
+
     float masterVolume_ = 1;
+    float mixVolume_ = 1;
+    std::array<float, 3> channelVolumes_{1, 1, 1};
     bool paused_ = false;
     bool droppedLogged_ = false;
 };

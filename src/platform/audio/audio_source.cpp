@@ -26,6 +26,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance)
         .field("rolloffMode", &AudioSource::rolloffMode)
+        .field("channel", &AudioSource::channel)
         .operation("play", &AudioSource::play)
         .operation("stop", &AudioSource::stop);
 }

@@ -31,6 +31,20 @@ struct EnumTraits<AudioRolloff> {
                                        std::pair{std::string_view("Linear"), AudioRolloff::Linear}};
 };
 
+/// The mixer channel a source plays on; each has its own volume (AudioService::setChannelVolume).
+enum class AudioChannel {
+    Effects,    ///< the world's sounds: shots, spiders, pickups
+    Music,      ///< the scenes' music
+    Interface,  ///< clicks and refusals of the menus
+};
+
+template <>
+struct EnumTraits<AudioChannel> {
+    static constexpr std::array values{std::pair{std::string_view("Effects"), AudioChannel::Effects},
+                                       std::pair{std::string_view("Music"), AudioChannel::Music},
+                                       std::pair{std::string_view("Interface"), AudioChannel::Interface}};
+};
+
 /// Gain 0..1 of a source `distance` away under `rolloff`.
 [[nodiscard]] float distanceAttenuation(AudioRolloff rolloff, float minDistance, float maxDistance,
                                         float distance);
@@ -52,6 +66,7 @@ public:
     float minDistance = 1;    ///< distance up to which a 3-D source is heard at full volume
     float maxDistance = 500;  ///< distance at which the fade ends (see AudioRolloff)
     AudioRolloff rolloffMode = AudioRolloff::Logarithmic;  ///< how the fade falls between the two distances
+    AudioChannel channel = AudioChannel::Effects;          ///< the mixer channel whose volume applies
 
     /// Plays `clip` from its beginning, replacing what an earlier play() started; one-shots go on.
     /// A disabled or inactive source does not play (a warning says so).

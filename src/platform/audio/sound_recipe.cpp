@@ -15,7 +15,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr float kMaxSeconds = 30;
-constexpr std::size_t kMaxLayers = 64;
+constexpr std::size_t kMaxLayers = 512;  // a music loop is a few hundred notes
 
 std::string_view typeName(const Json& j) {
     if (j.is_number()) return "a number";

@@ -69,6 +69,8 @@ InputBindings InputBindings::defaults() {
         button("ThrowGrenade", {"g", "pad y"}),
         button("Reload", {"r", "pad x"}),
         button("Cancel", {"escape", "pad b"}),
+        // Escape always pauses as the back key; this is the player's own pause key.
+        button("Pause", {"p", "pad start"}),
     };
     return b;
 }

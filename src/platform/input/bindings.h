@@ -43,7 +43,8 @@ struct ButtonBinding {
 class InputBindings {
 public:
     /// The game's default table: "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel",
-    /// "CycleWeapons", "Aim" (axis and button), "Fire1", "Fire2", "Jump", "ThrowGrenade", "Shoot".
+    /// "CycleWeapons", "Aim" (axis and button), "Fire1", "Fire2", "Jump", "ThrowGrenade", "Shoot",
+    /// "Reload", "Cancel", "Pause".
     static InputBindings defaults();
 
     [[nodiscard]] const std::vector<AxisBinding>& axes() const { return axes_; }

@@ -75,6 +75,7 @@ void InputService::beginFrame(World& world) {
     for (auto& [id, d] : digital_) d.down = d.up = false;
     for (auto& [id, d] : virtual_) d.down = d.up = false;
     anyDown_ = false;
+    pressed_.clear();
     mouseDelta_ = {0, 0};
     wheel_ = 0;
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
@@ -107,6 +108,7 @@ void InputService::apply(const InputEvent& e) {
             if (press && !d.held) {
                 d.down = true;
                 anyDown_ = true;
+                pressed_.push_back(e.name);
             }
             if (!press && d.held) d.up = true;
             d.held = press;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -93,6 +94,9 @@ public:
     [[nodiscard]] bool getKeyUp(std::string_view name) const;
     /// Any key, mouse or pad button went down this frame.
     [[nodiscard]] bool anyKeyDown() const { return anyDown_ && !suspended_; }
+    /// The keys, mouse and pad buttons (input_names.h) that went down this frame, in the order they
+    /// did: what the rebinding screen listens to.
+    [[nodiscard]] const std::vector<std::string>& pressedThisFrame() const { return pressed_; }
     /// The back key (Escape, or the phone's back button) went down this frame.
     [[nodiscard]] bool backPressed() const { return getKeyDown("escape"); }
 
@@ -161,6 +165,7 @@ private:
     std::unique_ptr<InputSource> replay_;
     EventTap tap_;
     std::vector<InputEvent> events_;
+    std::vector<std::string> pressed_;
     std::int64_t frame_ = 0;
     float dt_ = 0;
 

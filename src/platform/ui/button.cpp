@@ -1,5 +1,7 @@
 #include "ui/button.h"
 
+#include "ui/ui_service.h"
+
 namespace pavouk {
 
 Value Button::argumentValue() const {
@@ -32,6 +34,7 @@ void Button::click() {
         }
     }
     if (onClick) onClick();
+    if (UiService* ui = world().service<UiService>(); ui && ui->onButtonClick) ui->onButtonClick(*this);
 }
 
 }  // namespace pavouk

@@ -52,8 +52,8 @@ public:
     /// Called on every click after the bound operation (code-side listeners; not copied on spawn).
     std::function<void()> onClick;
 
-    /// Performs the click: the bound operation (receiver required: a binding nobody handles is logged)
-    /// and then onClick.
+    /// Performs the click: the bound operation (receiver required: a binding nobody handles is logged),
+    /// then onClick, then the UI service's onButtonClick (the interface sound).
     void click();
     /// The argument that click() passes.
     [[nodiscard]] Value argumentValue() const;

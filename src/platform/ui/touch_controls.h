@@ -188,6 +188,8 @@ public:
 
     /// Show the controls only while the player uses touch (true by default); false: always shown.
     bool autoShow = true;
+    /// How opaque the controls are drawn, 0..1 (the player's choice; touches work the same).
+    float opacity = 1;
     /// The controls are shown on this device (see autoShow).
     [[nodiscard]] bool shown() const { return shown_; }
     /// A control takes part this frame: active, enabled, not hidden, shown.

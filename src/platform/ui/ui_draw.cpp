@@ -137,24 +137,27 @@ void drawSlider(ImDrawList& dl, const Slider& s, const UiRect& r, bool hovered, 
     dl.AddCircleFilled(im(handle), radius, colour(hc), 24);
 }
 
-void drawTouchControl(ImDrawList& dl, ImFont* font, const TouchControl& c, const UiRect& r, float scale) {
+void drawTouchControl(ImDrawList& dl, ImFont* font, const TouchControl& c, const UiRect& r, float scale,
+                      float opacity) {
+    const float a = std::clamp(opacity, 0.0f, 1.0f);
+    auto tint = [a](Vec4 c) { return colour({c.x, c.y, c.z, c.w * a}); };
     if (auto* j = dynamic_cast<const TouchJoystick*>(&c)) {
         const float reach = j->radius * scale;
         const Vec2 centre = j->held() ? j->centre() : r.center();
         const Vec2 knob = j->held() ? j->knob() : centre;
-        dl.AddCircleFilled(im(centre), reach, colour({1, 1, 1, j->held() ? 0.18f : 0.08f}), 48);
-        dl.AddCircle(im(centre), reach, colour({1, 1, 1, 0.3f}), 48, 2 * scale);
-        dl.AddCircleFilled(im(knob), reach * 0.45f, colour({1, 1, 1, j->held() ? 0.55f : 0.25f}), 32);
+        dl.AddCircleFilled(im(centre), reach, tint({1, 1, 1, j->held() ? 0.18f : 0.08f}), 48);
+        dl.AddCircle(im(centre), reach, tint({1, 1, 1, 0.3f}), 48, 2 * scale);
+        dl.AddCircleFilled(im(knob), reach * 0.45f, tint({1, 1, 1, j->held() ? 0.55f : 0.25f}), 32);
     } else if (auto* b = dynamic_cast<const TouchButton*>(&c)) {
         const float radius = std::min(r.size.x, r.size.y) * 0.5f;
-        dl.AddCircleFilled(im(r.center()), radius, colour({1, 1, 1, b->held() ? 0.5f : 0.22f}), 40);
-        dl.AddCircle(im(r.center()), radius, colour({1, 1, 1, 0.45f}), 40, 2 * scale);
+        dl.AddCircleFilled(im(r.center()), radius, tint({1, 1, 1, b->held() ? 0.5f : 0.22f}), 40);
+        dl.AddCircle(im(r.center()), radius, tint({1, 1, 1, 0.45f}), 40, 2 * scale);
         const std::string_view label =
             b->label.empty() ? std::string_view(b->name()) : std::string_view(b->label);
         const float size = 22 * scale;
         const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, label.data(), label.data() + label.size());
         dl.AddText(font, size, ImVec2(r.center().x - ts.x * 0.5f, r.center().y - ts.y * 0.5f),
-                   colour({1, 1, 1, 0.9f}), label.data(), label.data() + label.size());
+                   tint({1, 1, 1, 0.9f}), label.data(), label.data() + label.size());
     }
     // A touch pad is an invisible area.
 }
@@ -192,7 +195,7 @@ void UiService::draw(const std::vector<LaidOut>& layout) {
             } else if (auto* t = dynamic_cast<Text*>(comp)) {
                 drawText(dl, t->bold ? bold : regular, *t, l.rect, l.scale);
             } else if (auto* tc = dynamic_cast<TouchControl*>(comp); tc && touch_.visible(*tc)) {
-                drawTouchControl(dl, bold, *tc, l.rect, l.scale);
+                drawTouchControl(dl, bold, *tc, l.rect, l.scale, touch_.opacity);
             }
         }
     }

@@ -64,6 +64,10 @@ public:
     /// projected by a camera.
     void drawScreenText(Vec2 position, std::string text, Vec4 colour = Vec4(1), float size = 16);
 
+    /// Called after every button click, whoever clicked it (pointer, pad, code): the game's interface
+    /// sound. One listener; set it to nothing to stop.
+    std::function<void(const Button&)> onButtonClick;
+
     [[nodiscard]] TouchControls& touchControls() { return touch_; }
     [[nodiscard]] const TouchControls& touchControls() const { return touch_; }
 

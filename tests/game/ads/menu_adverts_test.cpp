@@ -22,7 +22,7 @@ using namespace menu_test;
 
 struct AdvertMenu : MenuWorld {
     explicit AdvertMenu(bool window = false) : MenuWorld(5) {
-        for (const char* dir : {"meshes", "materials", "anims", "templates", "catalogue", "textures"})
+        for (const char* dir : {"meshes", "materials", "anims", "templates", "catalogue", "textures", "sounds"})
             fs::copy(fs::path(PAVOUK_CONTENT_DIR) / dir, content() / dir, fs::copy_options::recursive);
         copyGameContent("links.json");
         copyGameContent("scenes/menu.json");

@@ -20,7 +20,7 @@ using namespace menu_test;
 /// The game's menu with its content, and two stand-in level scenes.
 struct GameMenu : MenuWorld {
     explicit GameMenu(std::uint64_t seed = 1, bool window = false) : MenuWorld(seed) {
-        for (const char* dir : {"meshes", "materials", "anims", "templates", "catalogue"})
+        for (const char* dir : {"meshes", "materials", "anims", "templates", "catalogue", "sounds"})
             fs::copy(fs::path(PAVOUK_CONTENT_DIR) / dir, content() / dir, fs::copy_options::recursive);
         copyGameContent("links.json");
         copyGameContent("scenes/menu.json");
@@ -164,9 +164,19 @@ TEST(MenuSceneTest, OptionsSliderChangesTheQualityAtOnceAndEscapeStays) {
     m.script->at(m.now() + 1).click(m.centreOf("CanvasOptions/Panel/Back"));
     ASSERT_TRUE(m.runUntil([&] { return !m.shows("CanvasOptions"); }));
     m.step();
+    // From the main canvas it asks first; Escape again takes the question back, the answer quits.
     m.script->at(m.now() + 1).tapKey("escape");
     m.step(3);
-    EXPECT_TRUE(m.app->quitRequested()) << "from the main canvas it does";
+    EXPECT_FALSE(m.app->quitRequested());
+    EXPECT_TRUE(m.shows("CanvasQuit"));
+    m.script->at(m.now() + 1).tapKey("escape");
+    m.step(3);
+    EXPECT_FALSE(m.shows("CanvasQuit"));
+    EXPECT_FALSE(m.app->quitRequested());
+    m.script->at(m.now() + 1).tapKey("escape");
+    m.step(3);
+    m.script->at(m.now() + 1).click(m.centreOf("CanvasQuit/Panel/Yes"));
+    ASSERT_TRUE(m.runUntil([&] { return m.app->quitRequested(); }));
 }
 
 TEST(MenuSceneTest, ThePictureOfTheMenu) {

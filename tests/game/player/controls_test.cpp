@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "menu/stored_keys.h"
+#include "options/apply_options.h"
+#include "options/options_table.h"
 #include "player_fixture.h"
 
 namespace pavouk::player_test {
@@ -63,7 +66,7 @@ struct Controls : PlayerWorld {
     }
 };
 
-TEST_F(Controls, CreationRestoresTheStoredSensitivitiesForTouchPointerAndStick) {
+TEST_F(Controls, CreationRestoresTheStoredTouchSensitivitiesAndLeavesPointerAndStickAlone) {
     settings.setFloat("Xosa", 30);
     settings.setFloat("Yosa", 90);
     audio.setMasterVolume(0.2f);
@@ -74,9 +77,10 @@ TEST_F(Controls, CreationRestoresTheStoredSensitivitiesForTouchPointerAndStick) 
     EXPECT_EQ(ui.touchControls().axisSensitivity("VerticalFreeLook"), 90);
     EXPECT_EQ(pad->horizontalSensitivity, 30);
     EXPECT_EQ(pad->verticalSensitivity, 90);
-    EXPECT_FLOAT_EQ(scaleOf("Mouse X", "mouse x"), defaultScaleOf("Mouse X", "mouse x") * 0.5f);
-    EXPECT_FLOAT_EQ(scaleOf("Mouse X", "pad rightx"), defaultScaleOf("Mouse X", "pad rightx") * 0.5f);
-    EXPECT_FLOAT_EQ(scaleOf("Mouse Y", "mouse y"), defaultScaleOf("Mouse Y", "mouse y") * 1.5f);
+    // The mouse and the stick have sensitivities of their own (the options panels).
+    EXPECT_FLOAT_EQ(scaleOf("Mouse X", "mouse x"), defaultScaleOf("Mouse X", "mouse x"));
+    EXPECT_FLOAT_EQ(scaleOf("Mouse X", "pad rightx"), defaultScaleOf("Mouse X", "pad rightx"));
+    EXPECT_FLOAT_EQ(scaleOf("Mouse Y", "mouse y"), defaultScaleOf("Mouse Y", "mouse y"));
     EXPECT_EQ(scaleOf("Mouse X", "touch HorizontalFreeLook"), 1) << "touch carries its own sensitivity";
     EXPECT_EQ(audio.masterVolume(), 1);
     EXPECT_EQ(volume->value, 1);
@@ -117,7 +121,7 @@ TEST_F(Controls, TheLookSlidersApplyAtOnceAndCarryToTheNextLevel) {
     steps(1);
     horizontal->setValue(120);
     EXPECT_EQ(ui.touchControls().axisSensitivity("HorizontalFreeLook"), 120);
-    EXPECT_FLOAT_EQ(scaleOf("Mouse X", "mouse x"), defaultScaleOf("Mouse X", "mouse x") * 2);
+    EXPECT_FLOAT_EQ(scaleOf("Mouse X", "mouse x"), defaultScaleOf("Mouse X", "mouse x"));
     EXPECT_EQ(settings.getFloat("Xosa"), 120);
     vertical->setValue(20);
     EXPECT_EQ(ui.touchControls().axisSensitivity("VerticalFreeLook"), 20);
@@ -129,24 +133,29 @@ TEST_F(Controls, TheLookSlidersApplyAtOnceAndCarryToTheNextLevel) {
     EXPECT_EQ(ui.touchControls().axisSensitivity("HorizontalFreeLook"), 120);
 }
 
-TEST_F(Controls, ThePointerTurnsTheViewByTheSlidersSensitivity) {
+TEST_F(Controls, ThePointerTurnsTheViewByTheMouseSensitivityNotByTheTouchSlider) {
     settings.setFloat("Xosa", 60);
     settings.setFloat("Yosa", 60);
     rig = build();
     steps(1);
-    // The same mouse movement at two sensitivities: the turn scales with it.
+    // The same mouse movement three times: the touch slider halved, then the mouse sensitivity halved.
     script.at(input.frame()).pointerMove({400, 360});
     steps(2);
-    float turns[2];
-    for (int i = 0; i < 2; ++i) {
-        horizontal->setValue(i == 0 ? 60.0f : 30.0f);
+    float turns[3];
+    for (int i = 0; i < 3; ++i) {
+        if (i == 1) horizontal->setValue(30);
+        if (i == 2) {
+            setOptionValue(&settings, kMouseSensitivity, 30);
+            applyStoredOptions(world);
+        }
         const float yaw0 = rig.player->transform().localEulerAngles().y;
         script.at(input.frame()).pointerMove({400 + 60.0f * (i + 1), 360});
         steps(2);
         turns[i] = deltaAngle(yaw0, rig.player->transform().localEulerAngles().y);
     }
     EXPECT_GT(std::abs(turns[0]), 0.1f);
-    EXPECT_NEAR(turns[1], turns[0] / 2, std::abs(turns[0]) * 0.02f);
+    EXPECT_NEAR(turns[1], turns[0], std::abs(turns[0]) * 0.02f) << "the touch pad's slider";
+    EXPECT_NEAR(turns[2], turns[0] / 2, std::abs(turns[0]) * 0.02f) << "the mouse's own sensitivity";
 }
 
 TEST_F(Controls, TheVolumeSliderAppliesAtOnceButEachLevelStartsAtFullVolume) {

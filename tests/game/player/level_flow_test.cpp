@@ -159,6 +159,33 @@ TEST_F(LevelFlow, PausingBeforeTheRewardDelaysIt) {
     EXPECT_TRUE(panels[3]->activeSelf());
 }
 
+TEST_F(LevelFlow, LosingTheWindowsFocusPausesTheLevelAndItStaysPausedWhenItComesBack) {
+    startLevel(0);
+    steps(2);
+    world.setApplicationPaused(true);
+    EXPECT_TRUE(rig.pc->pauza);
+    EXPECT_TRUE(panels[0]->activeSelf()) << "the pause panel is open";
+    EXPECT_EQ(world.time().timeScale, 0);
+    world.setApplicationPaused(false);
+    steps(2);
+    EXPECT_TRUE(rig.pc->pauza) << "the player resumes, not the window";
+    world.setApplicationPaused(true);
+    EXPECT_TRUE(rig.pc->pauza) << "losing the focus again does not toggle the pause off";
+    rig.pc->pause();
+    EXPECT_FALSE(panels[0]->activeSelf());
+}
+
+TEST_F(LevelFlow, LosingTheFocusAtTheLevelsEndOpensNoPausePanel) {
+    startLevel(0);
+    killAll(7);
+    until(3);
+    ASSERT_TRUE(panels[3]->activeSelf());
+    world.setApplicationPaused(true);
+    EXPECT_FALSE(rig.pc->pauza);
+    EXPECT_FALSE(panels[0]->activeSelf());
+    EXPECT_TRUE(panels[3]->activeSelf());
+}
+
 TEST_F(LevelFlow, ThirtyFiveBoxesAroundTheBoxPlacesAndAFreshSetEachStart) {
     startLevel(0);
     until(1.05f);

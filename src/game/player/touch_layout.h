@@ -1,0 +1,50 @@
+#pragma once
+// The player's layout of the on-screen touch controls, on the object that holds them: the buttons'
+// size, the controls' opacity, and a left-handed layout that mirrors everything left to right (the
+// joystick's side and the look pad's swap, the buttons move to the other corner).
+//
+// The size scales each button about the corner (or edge) it is anchored to, with its distance from
+// it, so a cluster of buttons grows without overlapping; the joystick's reach grows with it. The
+// areas of the joystick and the look pad keep their size. The content's layout is taken when the
+// controls are created, so the options can be changed back and forth.
+
+#include <vector>
+
+#include "core/world.h"
+#include "ui/rect_transform.h"
+
+namespace pavouk {
+
+class TouchJoystick;
+
+class TouchLayout : public Component {
+public:
+    static constexpr std::string_view kTypeName = "TouchLayout";
+    static void describe(TypeBuilder<TouchLayout>&) {}
+
+    /// Takes the content's layout of the controls below this object.
+    void awake() override;
+    /// Applies the stored options.
+    void start() override;
+    /// `size`: factor on the buttons; `opacity` 0..1; `mirrored`: the left-handed layout.
+    void apply(float size, float opacity, bool mirrored);
+
+private:
+    struct Placement {
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    struct Placed {
+        Ref<RectTransform> rect;
+        Placement original;
+        bool sized;  ///< a button (scaled), not an area
+    };
+    struct Reach {
+        Ref<TouchJoystick> joystick;
+        float radius;
+    };
+    std::vector<Placed> placed_;
+    std::vector<Reach> reaches_;
+    bool captured_ = false;
+};
+
+}  // namespace pavouk
