@@ -339,7 +339,7 @@ def rocket_launcher():
 
 # The flying rounds of the crossbow and the Thumper.
 def crossbow_bolt():
-    return {"object": obj("Bolt", layer="Default", components=[
+    return {"object": obj("Crossbow bolt", layer="Default", components=[
         renderer("meshes/weapons/crossbow_bolt.json", "materials/weapon_desert.json"),
         {"type": "CapsuleCollider", "radius": 0.012, "height": 0.4, "direction": "Z"},
         {"type": "RigidBody", "mass": 0.08, "angularDrag": 2},
