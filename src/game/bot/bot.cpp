@@ -161,6 +161,12 @@ void Bot::inMenu(std::int64_t frame, std::vector<InputEvent>& out) {
 }
 
 void Bot::inLevel(LevelView& view, std::int64_t frame, std::vector<InputEvent>& out) {
+    if (!view.player) {
+        // Dead: nothing to do with the hands or feet until the defeat panel offers a restart.
+        releaseAll(out);
+        if (view.defeated && stats_) endLevel(view, frame, out);
+        return;
+    }
     if (!stats_ || stats_->player != view.player->handle()) {
         stats_.emplace();
         stats_->player = view.player->handle();
@@ -172,17 +178,11 @@ void Bot::inLevel(LevelView& view, std::int64_t frame, std::vector<InputEvent>& 
         fight_ = Fight{};
         fight_.lastPlace = view.feet;
         fight_.stuckSince = frame;
+        fight_.startFrame = frame;
     }
     count(view);
     if (view.complete || view.defeated) {
-        releaseAll(out);
-        if (!stats_->reported) report(view, view.complete);
-        if (levels_ > 0 && static_cast<int>(results_.size()) >= levels_) {
-            out.push_back(event(InputEventKind::Quit));
-            quit_ = true;
-            return;
-        }
-        clickButton(view.complete ? "nextLevel" : "restart", frame, out);
+        endLevel(view, frame, out);
         return;
     }
     if (view.paused) {
@@ -191,6 +191,17 @@ void Bot::inLevel(LevelView& view, std::int64_t frame, std::vector<InputEvent>& 
         return;
     }
     fight(view, frame, out);
+}
+
+void Bot::endLevel(const LevelView& view, std::int64_t frame, std::vector<InputEvent>& out) {
+    releaseAll(out);
+    if (!stats_->reported) report(view, view.complete);
+    if (levels_ > 0 && static_cast<int>(results_.size()) >= levels_) {
+        out.push_back(event(InputEventKind::Quit));
+        quit_ = true;
+        return;
+    }
+    clickButton(view.complete ? "nextLevel" : "restart", frame, out);
 }
 
 void Bot::count(const LevelView& view) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bot/bot_view.h"
@@ -72,12 +73,14 @@ private:
         std::int64_t unstickUntil = 0;
         float strafe = 1;
         std::int64_t strafeFrame = 0;
+        std::int64_t startFrame = 0;
         std::int64_t nextReload = 0, nextSwitch = 0, nextGrenade = 0;
         int magazineSize = 0;
         float gainX = 3, gainY = 3;  // degrees of turn per unit of look axis per second
         float lookX = 0, lookY = 0;
         Vec3 lastLook{0};
-        std::vector<int> dry;  // weapons found empty this level
+        std::vector<int> dry;                        // weapons found empty this level
+        std::vector<std::pair<int, int>> magazines;  // each weapon held so far and its fullest magazine
     };
 
     void clickButton(std::string_view operation, std::int64_t frame, std::vector<InputEvent>& out);
@@ -85,6 +88,8 @@ private:
     void click(Vec2 at, std::int64_t frame, std::vector<InputEvent>& out);
     void inMenu(std::int64_t frame, std::vector<InputEvent>& out);
     void inLevel(LevelView& view, std::int64_t frame, std::vector<InputEvent>& out);
+    /// On the reward or defeat panel: the level's line, then the next level or a restart.
+    void endLevel(const LevelView& view, std::int64_t frame, std::vector<InputEvent>& out);
     void count(const LevelView& view);
     void report(const LevelView& view, bool complete);
     void fight(LevelView& view, std::int64_t frame, std::vector<InputEvent>& out);

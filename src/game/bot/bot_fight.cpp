@@ -183,7 +183,24 @@ void Bot::fight(LevelView& view, std::int64_t frame, std::vector<InputEvent>& ou
     }
     hold("Shoot", shoot, out);
 
-    if (view.magazine <= 0 && view.reserve <= 0 && frame >= f.nextSwitch) {
+    // Weapons: each carried one is taken up once to read its magazine from the readout; then the one
+    // with the deepest magazine is held (the automatic), and the next one whenever it runs dry.
+    auto known = std::find_if(f.magazines.begin(), f.magazines.end(),
+                              [&](const auto& m) { return m.first == view.weapon; });
+    if (known == f.magazines.end())
+        f.magazines.emplace_back(view.weapon, view.magazine);
+    else
+        known->second = std::max(known->second, view.magazine);
+    int preferred = -1, deepest = 0;
+    for (const auto& [weapon, size] : f.magazines)
+        if (size > deepest && std::find(f.dry.begin(), f.dry.end(), weapon) == f.dry.end()) {
+            preferred = weapon;
+            deepest = size;
+        }
+    const bool empty = view.magazine <= 0 && view.reserve <= 0;
+    const bool exploring = f.magazines.size() < 3 && frame - f.startFrame < 1200;
+    if (view.magazine + view.reserve > 0) std::erase(f.dry, view.weapon);
+    if (frame >= f.nextSwitch && (empty || exploring || (preferred >= 0 && preferred != view.weapon))) {
         tapKey("e", out);  // the next weapon
         f.nextSwitch = frame + 150;
     } else if (!target && view.reserve > 0 && view.magazine < f.magazineSize / 2 && frame >= f.nextReload) {

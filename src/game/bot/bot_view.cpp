@@ -74,7 +74,15 @@ bool canSee(World& world, const SceneObject& player, const Vec3& eye, const Vec3
 
 std::optional<LevelView> lookAtLevel(World& world) {
     SceneObject* player = world.findWithTag("Player");
-    if (!player) return std::nullopt;
+    if (!player) {
+        // Dead: the body is gone, the defeat panel comes up a little later.
+        for (const GameOver* over : world.findObjectsOfType<GameOver>()) {
+            LevelView v;
+            v.defeated = active(over->prohra);
+            return v;
+        }
+        return std::nullopt;
+    }
     LevelView v;
     v.player = player;
     v.controls = player->getComponent<playercontroller>();
@@ -101,7 +109,13 @@ std::optional<LevelView> lookAtLevel(World& world) {
     if (SceneObject* parent = player->parent())
         if (const GameOver* over = parent->getComponent<GameOver>()) v.defeated = active(over->prohra);
 
-    for (AIBehaviors* ai : world.findObjectsOfType<AIBehaviors>()) {
+    // Far spiders are switched off until the player comes near (their distance activators): they are
+    // still there to hunt, so inactive ones count too.
+    std::vector<AIBehaviors*> spiders;
+    world.forEachObject([&](SceneObject& o) {
+        if (AIBehaviors* ai = o.getComponent<AIBehaviors>()) spiders.push_back(ai);
+    });
+    for (AIBehaviors* ai : spiders) {
         SpiderSeen s;
         SceneObject& o = ai->object();
         s.object = o.handle();
@@ -111,7 +125,8 @@ std::optional<LevelView> lookAtLevel(World& world) {
         s.alive = ai->health > 0 && !(state && state->name == "Dead");
         s.aim = bodyCentre(o);
         s.distance = glm::length(s.aim - v.eye);
-        s.visible = s.alive && s.distance < kSightRange && canSee(world, *player, v.eye, s.aim, o);
+        s.visible = s.alive && o.activeInHierarchy() && s.distance < kSightRange &&
+                    canSee(world, *player, v.eye, s.aim, o);
         v.spiders.push_back(s);
     }
     for (Ammo* a : world.findObjectsOfType<Ammo>())

@@ -28,7 +28,7 @@ struct BoxSeen {
 };
 
 struct LevelView {
-    SceneObject* player = nullptr;
+    SceneObject* player = nullptr;  ///< none once the player has died
     playercontroller* controls = nullptr;
     weaponselector* weapons = nullptr;
     Vec3 feet{0};
@@ -47,7 +47,7 @@ struct LevelView {
     bool paused = false;
 };
 
-/// The level as the player sees it, or nothing outside a level (no player).
+/// The level as the player sees it, or nothing outside a level (no player, no defeat sequence).
 [[nodiscard]] std::optional<LevelView> lookAtLevel(World& world);
 
 /// Whether the eye sees `target` on `body` (nothing else in between; the player's own body ignored).

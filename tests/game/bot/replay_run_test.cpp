@@ -2,10 +2,7 @@
 // state hashes, a recorded bot run replays with the same hashes, and a recording that cannot be played
 // the same way is refused before the run starts, or stopped at the first frame whose state differs.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
@@ -13,53 +10,22 @@
 #include <vector>
 
 #include "input/input_recording.h"
+#include "run_program.h"
 #include "scratch_dir.h"
-
-extern char** environ;
 
 namespace pavouk {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int status = -1;
-    std::string out;  ///< standard output: the hash lines
-    std::string err;
-};
+using GameRun = testing::ProcessResult;
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::readText;
+using testing::writeText;
 
-void writeFile(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-GameRun runGame(const fs::path& dir, std::vector<std::string> args) {
+GameRun runGame(std::vector<std::string> args) {
     args.insert(args.begin(), PAVOUK_EXE);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    GameRun r;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
+    return testing::runProgram(args);
 }
 
 std::vector<std::string> hashLines(const std::string& out) {
@@ -91,7 +57,7 @@ std::vector<std::string> botRun(const fs::path& dir, const std::string& name, in
                                   "--log",
                                   (dir / (name + ".log")).string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    const GameRun r = runGame(dir, args);
+    const GameRun r = runGame(args);
     EXPECT_EQ(r.status, 0) << r.err;
     return hashLines(r.out);
 }
@@ -106,7 +72,7 @@ TEST_F(ReplayRun, TheSameSeedGivesTheSameHashesOverTenThousandFrames) {
     ASSERT_EQ(first.size(), 10000u / 60);
     EXPECT_EQ(first, second);
     // The run did play: the bot finished level 0 and went on.
-    EXPECT_NE(readFile(dir / "first.log").find("BOT: \"Hra\" level 0: complete"), std::string::npos);
+    EXPECT_NE(readText(dir / "first.log").find("BOT: \"Hra\" level 0: complete"), std::string::npos);
     // Different seeds make different runs, so the hashes do see the game.
     const std::vector<std::string> other = botRun(dir.path(), "other", 600, {"--seed", "8"});
     ASSERT_EQ(other.size(), 10u);
@@ -125,7 +91,7 @@ struct Recorded : ReplayRun {
         std::vector<std::string> args{"--headless", "--replay", recording.string(),           "--hash-every",
                                       "60",         "--log",    (dir / "replay.log").string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        return runGame(dir.path(), args);
+        return runGame(args);
     }
 };
 
@@ -137,7 +103,7 @@ TEST_F(Recorded, ARecordedBotRunReplaysWithTheSameHashes) {
 }
 
 TEST_F(Recorded, RecordingsThatCannotBePlayedAreRefusedBeforeTheRun) {
-    const std::string text = readFile(file);
+    const std::string text = readText(file);
     struct Case {
         std::string name;
         std::string text;
@@ -164,7 +130,7 @@ TEST_F(Recorded, RecordingsThatCannotBePlayedAreRefusedBeforeTheRun) {
     };
     for (const Case& c : cases) {
         const fs::path bad = dir / (c.name + ".rec");
-        writeFile(bad, c.text);
+        writeText(bad, c.text);
         const GameRun r = replay(bad);
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
@@ -187,15 +153,15 @@ TEST_F(Recorded, ARunThatPartsFromTheRecordingStopsAtTheFirstDifferingFrame) {
     // A recording whose stored hash at frame 600 is not what the game gives there: what a change of
     // the code or of content outside the fingerprint looks like.
     std::string error;
-    std::optional<InputRecording> rec = parseRecording(readFile(file), error);
+    std::optional<InputRecording> rec = parseRecording(readText(file), error);
     ASSERT_TRUE(rec) << error;
     ASSERT_GE(rec->hashes.size(), 10u);
     rec->hashes[9] ^= 1;
     const fs::path parted = dir / "parted.rec";
-    writeFile(parted, formatRecording(*rec));
+    writeText(parted, formatRecording(*rec));
     const GameRun r = replay(parted);
     EXPECT_EQ(r.status, 1);
-    const std::string log = readFile(dir / "replay.log");
+    const std::string log = readText(dir / "replay.log");
     EXPECT_NE(log.find("REPLAY: at frame 600 the game state differs from the recording"), std::string::npos)
         << log;
     EXPECT_EQ(hashLines(r.out), recorded) << "the hashes up to there agree";
