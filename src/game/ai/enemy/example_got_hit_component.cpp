@@ -54,6 +54,7 @@ bool ExampleGotHitComponent::findControl() {
     if (!found)
         if (SceneObject* player = world().findWithTag("Player")) found = killCounterOn(*player);
     control = found;
+    if (found) hadControl_ = true;
     return found != nullptr;
 }
 
@@ -83,6 +84,8 @@ void ExampleGotHitComponent::reportDeath() {
     // The player may have been spawned after this enemy started.
     if (findControl()) {
         sendToComponent(*control.get(), killOperation(), Arg(), true);
+    } else if (hadControl_) {
+        // The player died first (the body is gone): a lost level has no kills left to count.
     } else if (!warnedControl_) {
         world().log().error("ExampleGotHitComponent on \"", object().name(),
                             "\": no object tagged \"Player\" with odpocetKonce; the kill is not counted");

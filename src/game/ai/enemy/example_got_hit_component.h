@@ -50,6 +50,7 @@ private:
 
     bool warnedMachine_ = false;
     bool warnedControl_ = false;
+    bool hadControl_ = false;  // the kill counter was found once: its loss is the player's death
 };
 
 }  // namespace pavouk

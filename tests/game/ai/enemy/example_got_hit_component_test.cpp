@@ -152,3 +152,20 @@ TEST(ExampleGotHitComponent, AProjectileEnteringTheTriggerHitsOnceWithoutADeathC
 
 }  // namespace
 }  // namespace pavouk::ai_test
+
+namespace pavouk::ai_test {
+namespace {
+
+TEST(ExampleGotHitComponent, ASpiderDyingAfterThePlayerIsNoError) {
+    // The player's body is gone (the defeat sequence runs); a grenade still in the air kills.
+    Spider s;
+    s.w.world.destroy(s.player);
+    s.w.step();
+    s.hit(500);
+    s.runTo(s.w.world.time().time + 1.5f);
+    EXPECT_TRUE(s.hits.dead);
+    EXPECT_EQ(s.w.capture.count(LogLevel::Error), 0u) << "a lost level is not a content error";
+}
+
+}  // namespace
+}  // namespace pavouk::ai_test
