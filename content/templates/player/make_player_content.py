@@ -116,18 +116,21 @@ def hud():
             obj("Dot", components=[rect((0.5, 0.5), size=(2, 2)), image([1, 0.3, 0.2, 1], False)]),
         ]),
     ])
-    touch = obj("Touch controls", components=[fill(), {"type": "TouchLayout"}], children=[
+    # The left-handed layout mirrors the controls; the pause button stays in its corner.
+    touch = obj("Touch controls", components=[fill(), {"type": "TouchLayout",
+                                                       "keepInPlace": ["HUD/Touch controls/Pause button"]}],
+                children=[
         obj("Joystick", components=[rect((0, 0.4), (0.42, 1), (0, 0)),
                                     {"type": "TouchJoystick", "controlName": "Joystick", "radius": 80}]),
         obj("FreeLookTouchPad", components=[rect((0.42, 0), (1, 1), (0, 0)),
                                             {"type": "TouchPad", "controlName": "FreeLookTouchPad"}]),
         obj("Shoot", components=[rect((1, 1), size=(170, 170), pos=(-120, -150)),
-                                 {"type": "TouchButton", "controlName": "Shoot", "label": "FIRE"}]),
+                                 {"type": "TouchButton", "controlName": "Shoot", "caption": "FIRE"}]),
         obj("Aim", components=[rect((1, 1), size=(104, 104), pos=(-290, -110)),
-                               {"type": "TouchButton", "controlName": "Aim", "buttonName": "Aim", "label": "AIM"}]),
+                               {"type": "TouchButton", "controlName": "Aim", "buttonName": "Aim", "caption": "AIM"}]),
         obj("Grenade", components=[rect((1, 1), size=(96, 96), pos=(-110, -330)),
                                    {"type": "TouchButton", "controlName": "Grenade", "buttonName": "ThrowGrenade",
-                                    "label": "GREN"}]),
+                                    "caption": "GREN"}]),
         button("Switch weapon", "SWAP", P, "zmena", rect((1, 1), size=(120, 52), pos=(-300, -240)),
                color=[1, 1, 1, 0.2], size=22),
         # Escape pauses on a keyboard; with the pointer held by the look, only touch needs the button.

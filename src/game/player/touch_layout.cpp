@@ -18,6 +18,9 @@ void TouchLayout::awake() {
         const bool button = o.getComponent<TouchButton>() || o.getComponent<Button>();
         // Only the controls themselves move: a button's label follows its button.
         if (!button && !o.getComponent<TouchControl>()) continue;
+        bool kept = false;
+        for (const ObjectRef& k : keepInPlace) kept = kept || k.get() == &o;
+        if (kept) continue;
         placed_.push_back(
             {rt, {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta}, button});
     }

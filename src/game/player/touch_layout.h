@@ -20,7 +20,10 @@ class TouchJoystick;
 class TouchLayout : public Component {
 public:
     static constexpr std::string_view kTypeName = "TouchLayout";
-    static void describe(TypeBuilder<TouchLayout>&) {}
+    static void describe(TypeBuilder<TouchLayout>& t) { t.field("keepInPlace", &TouchLayout::keepInPlace); }
+
+    /// Controls that neither move nor grow (the pause button, which is no game control).
+    std::vector<ObjectRef> keepInPlace;
 
     /// Takes the content's layout of the controls below this object.
     void awake() override;

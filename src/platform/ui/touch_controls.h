@@ -156,13 +156,13 @@ public:
     static void describe(TypeBuilder<TouchButton>& t) {
         t.base<TouchControl>()
             .field("buttonName", &TouchButton::buttonName)
-            .field("label", &TouchButton::label);
+            .field("caption", &TouchButton::caption);
     }
 
     /// The input button it feeds; empty: the control's name.
     std::string buttonName;
-    /// Drawn on the button.
-    std::string label;
+    /// Drawn on the button; empty: the control's name. ("label" in a scene file names the component.)
+    std::string caption;
 
     void feed(InputService& input, float dt) override;
 };

@@ -153,7 +153,7 @@ void drawTouchControl(ImDrawList& dl, ImFont* font, const TouchControl& c, const
         dl.AddCircleFilled(im(r.center()), radius, tint({1, 1, 1, b->held() ? 0.5f : 0.22f}), 40);
         dl.AddCircle(im(r.center()), radius, tint({1, 1, 1, 0.45f}), 40, 2 * scale);
         const std::string_view label =
-            b->label.empty() ? std::string_view(b->name()) : std::string_view(b->label);
+            b->caption.empty() ? std::string_view(b->name()) : std::string_view(b->caption);
         const float size = 22 * scale;
         const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, label.data(), label.data() + label.size());
         dl.AddText(font, size, ImVec2(r.center().x - ts.x * 0.5f, r.center().y - ts.y * 0.5f),

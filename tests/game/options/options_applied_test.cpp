@@ -27,6 +27,7 @@ struct OptionsWorld : PlayerWorld {
     genericShooter* weapon = nullptr;
     WeaponRoot* weaponRoot = nullptr;
     RectTransform* shootRect = nullptr;
+    RectTransform* pauseRect = nullptr;
     TouchJoystick* joystick = nullptr;
     Text* health = nullptr;
     Text* readout = nullptr;
@@ -63,7 +64,7 @@ struct OptionsWorld : PlayerWorld {
         hud.addComponent<Canvas>();
         SceneObject& touch = world.createObject("Touch controls", &hud);
         place(touch, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        touch.addComponent<TouchLayout>();
+        auto& layout = touch.addComponent<TouchLayout>();
         SceneObject& shoot = world.createObject("Shoot", &touch);
         shootRect = &place(shoot, {1, 1}, {1, 1}, {170, 170}, {-120, -150});
         shoot.addComponent<TouchButton>();
@@ -71,6 +72,10 @@ struct OptionsWorld : PlayerWorld {
         place(stick, {0, 0.4f}, {0.42f, 1}, {0, 0}, {0, 0});
         joystick = &stick.addComponent<TouchJoystick>();
         joystick->radius = 80;
+        SceneObject& pauseButton = world.createObject("Pause button", &touch);
+        pauseRect = &place(pauseButton, {1, 0}, {1, 0}, {64, 64}, {-18, 16});
+        pauseButton.addComponent<Button>();
+        layout.keepInPlace = {&pauseButton};
 
         SceneObject& readouts = world.createObject("Readouts", &hud);
         SceneObject& healthObject = world.createObject("Health", &readouts);
@@ -175,6 +180,8 @@ TEST_F(OptionsWorld, EachOptionIsStoredAndTakesEffectWhereItBelongs) {
              const UiRect r = shootOnScreen();
              EXPECT_NEAR(r.min.x, 1280 - shootAtStart.max().x, 0.5f) << "mirrored to the left";
              EXPECT_NEAR(r.min.y, shootAtStart.min.y, 0.5f);
+             EXPECT_EQ(pauseRect->anchorMin, Vec2(1, 0)) << "the pause button stays in its corner";
+             EXPECT_EQ(pauseRect->anchoredPosition, Vec2(-18, 16));
          }},
         {kColourBlind, 1, [&] { EXPECT_EQ(health->color, HudLook::kSafeHealth); }},
         {kHudScale, 1.25f,
