@@ -87,10 +87,10 @@ def canvas():
     status = {"name": "Status", "components": [rect(-40, 30, 380, 60, (1, 0), (1, 0))], "children": [
         image("CoinsChip", CHIP, rect(0, 0, 190, 60)),
         text("CoinsCaption", "COINS", 14, DIM, rect(14, 6, 160, 20), align="UpperLeft"),
-        text("TotalCoins", "$0", 26, GOLD, rect(14, 22, 170, 34), True, "LowerLeft"),
+        text("TotalCoins", "", 26, GOLD, rect(14, 22, 170, 34), True, "LowerLeft"),
         image("LevelChip", CHIP, rect(200, 0, 180, 60)),
         text("LevelCaption", "EXPERIENCE", 14, DIM, rect(214, 6, 160, 20), align="UpperLeft"),
-        text("TextLevel", "LVL 0", 26, TEXT, rect(214, 22, 160, 34), True, "LowerLeft"),
+        text("TextLevel", "", 26, TEXT, rect(214, 22, 160, 34), True, "LowerLeft"),
     ]}
     header = [
         button("Back", "BACK", 22, CHIP, rect(40, 30, 130, 56), "back"),

@@ -200,8 +200,13 @@ void SelectorManager::start() {
 }
 
 void SelectorManager::onEnable() {
+    if (!started_) {
+        // Laid out as soon as the shop shows, so its first frame does not show the items heaped up.
+        if (!circleS) circleS = Ref<SelectorEditor>(getComponent<SelectorEditor>());
+        if (SelectorEditor* layout = circleS.get(); layout && layout->enabled()) layout->layout();
+        return;
+    }
     // Opened again: the slot being filled, the coins and the flags may have changed since.
-    if (!started_) return;
     syncSlotFlags();
     UpdateValues();
 }

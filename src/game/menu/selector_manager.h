@@ -116,7 +116,7 @@ public:
 
     // ---- hooks ----
     void start() override;
-    /// Each opening after the first refreshes the texts and the slot flags.
+    /// The first opening lays the items out; each later one refreshes the texts and the slot flags.
     void onEnable() override;
     void update() override;
     void lateUpdate() override;
