@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,6 +35,7 @@
 
 #include "ai/core/ai_behaviors.h"
 #include "anim/anim_types.h"
+#include "anim/animation.h"
 #include "audio/audio_service.h"
 #include "audio/audio_types.h"
 #include "core/content.h"
@@ -384,8 +385,15 @@ void run(int n, bool lod) {
         "template=%s threads=%d cpu_us_per_spider_frame=%.2f\n",
         n, median, p99, median / n, allocs, horde.stripped ? "stripped" : "game", workerThreads(),
         cpu[cpu.size() / 2] / n);
-    std::fprintf(stderr, "horde: n=%d hunting=%d errors=%d player_hits=%d bites=%d\n", n, seeking,
-                 static_cast<int>(horde.log.errorCount()), horde.player->hits, horde.player->bites);
+    // How many models write their pose every frame, every second and every third (by distance).
+    int poseEvery[4] = {};
+    for (SceneObject* s : horde.spiders)
+        if (auto* a = s->getComponentInChildren<Animation>(true))
+            ++poseEvery[std::clamp(a->poseInterval, 1, 3)];
+    std::fprintf(stderr,
+                 "horde: n=%d hunting=%d errors=%d player_hits=%d bites=%d pose_every_1/2/3=%d/%d/%d\n", n,
+                 seeking, static_cast<int>(horde.log.errorCount()), horde.player->hits, horde.player->bites,
+                 poseEvery[1], poseEvery[2], poseEvery[3]);
     std::fflush(stdout);
 }
 
