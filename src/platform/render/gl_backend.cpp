@@ -66,10 +66,12 @@ struct Target {
     }
 };
 
-/// A tiling grain of smooth noise (two octaves on periodic lattices), the detail of large surfaces;
-/// a texture lookup costs software GL far less than noise computed per pixel.
+/// A tiling grain of smooth noise, the detail of large surfaces; a texture lookup costs software GL
+/// far less than noise computed per pixel. It holds the grain at two scales, the second four times
+/// finer, mixed half and half: one lookup where a surface would otherwise need two (on software GL
+/// a mipmapped lookup is a large part of a pixel's cost).
 GLuint makeDetailMap() {
-    constexpr int kSize = 128;
+    constexpr int kSize = 512;
     const auto lattice = [](int x, int y, int period) {
         std::uint32_t h = static_cast<std::uint32_t>((x % period + period) % period) * 0x8da6b343u ^
                           static_cast<std::uint32_t>((y % period + period) % period) * 0xd8163841u ^
@@ -92,7 +94,10 @@ GLuint makeDetailMap() {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float u = static_cast<float>(x) / kSize, v = static_cast<float>(y) / kSize;
-            const float g = smooth(u, v, 8) * 0.6f + smooth(u, v, 32) * 0.4f;
+            const auto grain = [&](float s, float t) {
+                return smooth(s, t, 8) * 0.6f + smooth(s, t, 32) * 0.4f;
+            };
+            const float g = 0.5f * grain(u, v) + 0.5f * grain(std::fmod(4 * u, 1.0f), std::fmod(4 * v, 1.0f));
             pixels[static_cast<std::size_t>(y * kSize + x)] = static_cast<std::uint8_t>(std::lround(g * 255));
         }
     GLuint id = 0;

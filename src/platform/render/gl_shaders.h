@@ -85,7 +85,7 @@ void main() {
         // Projected along the surface's main axis: walls get it as well as floors.
         vec3 an = abs(vNormal);
         vec2 uv = an.y > 0.6 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy);
-        float g = texture(uDetailMap, uv * 0.19).r * 0.5 + texture(uDetailMap, uv * 0.83).r * 0.5;
+        float g = texture(uDetailMap, uv * 0.19).r;  // both scales of the grain (0.19 and 0.76) in one
         albedo *= 1.0 + uDetail * (g - 0.5) * 2.2;
     }
     float d = distance(vWorld, uCameraPosition);
