@@ -54,14 +54,14 @@ void AudioSource::play() {
         voices_.erase(it);
         break;
     }
-    start(clip, 1, true);
+    startVoice(clip, 1, true);
 }
 
 void AudioSource::playOneShot(const AssetRef& sound, float volumeScale) {
-    start(sound, volumeScale, false);
+    startVoice(sound, volumeScale, false);
 }
 
-void AudioSource::start(const AssetRef& sound, float scale, bool main) {
+void AudioSource::startVoice(const AssetRef& sound, float scale, bool main) {
     if (!service_) {
         // Without an audio service in the world, sound is simply not part of this run.
         if (!isActiveAndEnabled() && world().service<AudioService>())

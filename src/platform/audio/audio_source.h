@@ -98,7 +98,7 @@ private:
         bool main;     // started by play(): loops with `loop`
         bool spatial;  // fixed when the voice starts
     };
-    void start(const AssetRef& sound, float scale, bool main);
+    void startVoice(const AssetRef& sound, float scale, bool main);
 
     AudioService* service_ = nullptr;  // set while enabled in a world that has audio
     std::vector<Voice> voices_;

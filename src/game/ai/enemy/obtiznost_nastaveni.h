@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/type_info.h"
+#include "core/field_types.h"  // RecordBuilder::field instantiates the field descriptors defined there
 
 namespace pavouk {
 
