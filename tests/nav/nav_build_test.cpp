@@ -78,6 +78,8 @@ TEST(NavBuild, InputWithNothingWalkableGivesNoMeshAndSaysWhy) {
          "not finite"},
         {"level far too large", [&](NavGeometry& g) { g.addBox(id, Vec3(0), Vec3(50000, 0.2f, 10), {}); },
          "too large"},
+        {"level too large in area",
+         [&](NavGeometry& g) { g.addBox(id, Vec3(0), Vec3(1000, 0.2f, 1000), {}); }, "too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,10 @@ namespace {
 constexpr int kRefIndexBits = 22;
 constexpr int kMinPolyBits = 10;
 constexpr int kMaxGridCells = 16384;  // per side; a larger level is refused, not ground through
+// Cells in all: 512 × 512 m at the default 0.25 m cells, several times the largest level. The build's
+// time grows with the area (a 4 km square took half a minute), so a level loads in about a second or
+// is refused.
+constexpr long long kMaxGridArea = 2048LL * 2048;
 
 // Forwards the library's warnings and errors to our log; progress lines are dropped.
 class BuildContext : public rcContext {
@@ -155,7 +159,7 @@ bool makePlan(const NavGeometry& g, const NavBuildSettings& s, Plan& plan, std::
     plan.bmin[1] -= c.ch * 0.5f;
     int gw = 0, gh = 0;
     rcCalcGridSize(plan.bmin, plan.bmax, c.cs, &gw, &gh);
-    if (gw > kMaxGridCells || gh > kMaxGridCells) {
+    if (gw > kMaxGridCells || gh > kMaxGridCells || static_cast<long long>(gw) * gh > kMaxGridArea) {
         why = "the level is " + std::to_string(b.size().x) + " × " + std::to_string(b.size().z) +
               " m, too large for cells of " + std::to_string(c.cs) + " m";
         return false;
