@@ -7,7 +7,7 @@ WORK_DIR/corpus/<harness>/ gets every content file the harness stands in for (la
 fuzz/inputs/<harness>/ (files already there, and what the fuzzers added, stay). WORK_DIR/json.dict
 gets the words of the description tables (WORDS_FILE, from fuzz_dictionary), every key of every content
 JSON file, the short words the files use as values, and JSON's own tokens. With PAVOUK (the game), the
-settings store is seeded with a database the game itself wrote.
+settings store and the recording reader are seeded with files the game itself wrote.
 """
 
 import argparse
@@ -37,6 +37,7 @@ SEEDS = {
     "links": ["links.json"],
     "ads": ["ads.json"],
     "settings_store": [],
+    "recording": [],
 }
 
 # Values that readers treat specially: numbers no float or int holds, and the edges of the types.
@@ -97,6 +98,17 @@ def game_settings(pavouk: pathlib.Path) -> bytes:
                         "--set", "level=3", "--set", "money=1200", "--set", "SetQualityLevel=2", "--set", "Xosa=60.5"],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         return (pathlib.Path(data) / "settings.db").read_bytes()
+
+
+def game_recording(pavouk: pathlib.Path) -> bytes:
+    """A recording as the game writes it: the loading screen and the menu under a scripted input."""
+    script = INPUTS / "input_script" / "seed-every-verb.json"
+    with tempfile.TemporaryDirectory(prefix="pavouk-fuzz-seed-") as data:
+        run = pathlib.Path(data) / "run.json"
+        subprocess.run([str(pavouk), "--headless", "--data-dir", data, "--scene", "menu", "--frames", "12",
+                        "--input-script", str(script), "--record", str(run), "--hash-every", "4"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        return run.read_bytes()
 
 
 def json_words(value, keys: set, words: set) -> None:
@@ -162,6 +174,8 @@ def main() -> None:
         if harness == "settings_store" and args.pavouk:
             data = game_settings(args.pavouk)
             add_file(corpus, "game-settings.db", data)
+        if harness == "recording" and args.pavouk:
+            add_file(corpus, "game-menu.json", game_recording(args.pavouk))
     print("fuzz corpora seeded in %s; dictionary of %d words" %
           (args.work / "corpus", write_dictionary(args.work, args.dictionary_words)))
 

@@ -90,14 +90,19 @@ void Stage::writeData(std::string_view name, std::string_view bytes) {
     writeFile(data_ / name, bytes);
 }
 
-std::unique_ptr<Engine> Stage::engine(Log& log, std::optional<fs::path> inputScript) {
+EngineConfig Stage::config() const {
     EngineConfig config;
     config.headless = true;
     config.seed = 1;
     config.contentDir = content_;
     config.dataDir = data_;
-    config.inputScript = std::move(inputScript);
-    return Engine::create(log, config);
+    return config;
+}
+
+std::unique_ptr<Engine> Stage::engine(Log& log, std::optional<fs::path> inputScript) {
+    EngineConfig c = config();
+    c.inputScript = std::move(inputScript);
+    return Engine::create(log, c);
 }
 
 InputLog::InputLog() {

@@ -35,6 +35,8 @@ public:
     /// Writes a file into the data directory.
     void writeData(std::string_view name, std::string_view bytes);
 
+    /// How the stage's engines are made: headless, over the stage's content and data, seed 1.
+    [[nodiscard]] EngineConfig config() const;
     /// A headless engine over the stage; nullptr when it refuses to start (a refused input).
     std::unique_ptr<Engine> engine(Log& log, std::optional<std::filesystem::path> inputScript = std::nullopt);
 
