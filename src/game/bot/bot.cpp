@@ -168,7 +168,7 @@ void Bot::inLevel(LevelView& view, std::int64_t frame, std::vector<InputEvent>& 
         return;
     }
     if (!stats_ || stats_->player != view.player->handle()) {
-        stats_.emplace();
+        stats_ = Stats{};  // not emplace(): clang sees Stats as not default-constructible inside Bot
         stats_->player = view.player->handle();
         stats_->startTime = world_.time().time;
         stats_->scene = world_.sceneName();
