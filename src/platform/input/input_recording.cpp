@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "core/json_file.h"
 #include "core/text.h"
 
 namespace pavouk {
@@ -259,11 +260,18 @@ std::string formatRecording(const InputRecording& rec) {
 
 std::optional<InputRecording> parseRecording(std::string_view text, std::string& error) {
     error.clear();
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = "it is cut short or damaged (not a complete recording document)";
+    // Through the content reader's limits: nesting without end overflowed the stack when the
+    // checksum wrote the document out again.
+    JsonLimits limits;
+    limits.maxBytes = 256u << 20;  // a long run records megabytes of input
+    JsonError syntax;
+    std::optional<json> parsed = parseJson(text, syntax, limits);
+    if (!parsed || !parsed->is_object()) {
+        error = parsed ? std::string("it is cut short or damaged (not a complete recording document)")
+                       : "it is cut short or damaged (" + syntax.text() + ")";
         return std::nullopt;
     }
+    const json doc = std::move(*parsed);
     if (!doc.contains("format") || doc["format"] != kFormatName) {
         error = cat("it is not a recording (\"format\" is not \"", kFormatName, "\")");
         return std::nullopt;

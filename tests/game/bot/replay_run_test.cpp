@@ -127,6 +127,10 @@ TEST_F(Recorded, RecordingsThatCannotBePlayedAreRefusedBeforeTheRun) {
         {"other-version", otherVersion, "format version 2; this game plays version 1"},
         {"altered", altered, "altered after it was recorded"},
         {"empty", "", "cut short or damaged"},
+        {"nested-without-end",
+         "{\"format\": \"pavouk input recording\", \"version\": 1, \"deep\": " + std::string(100000, '[') +
+             std::string(100000, ']') + "}",
+         "nested deeper than 128 levels"},
     };
     for (const Case& c : cases) {
         const fs::path bad = dir / (c.name + ".rec");
