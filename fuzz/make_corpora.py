@@ -64,9 +64,37 @@ def content_files(patterns):
                 yield path
 
 
+# Content that takes most of a second to build under the sanitizers is left out of the seeds, so that no
+# seed ends a fuzzer's run on its own: sounds of many seconds (music, ambient beds) and the levels'
+# terrains (a mutation of a smaller one still reaches the same code).
+LONGEST_SOUND_SECONDS = 6
+LARGEST_TERRAIN_M2 = 200 * 200
+
+
+def quick_to_build(harness: str, path: pathlib.Path) -> bool:
+    if harness not in ("sound_recipe", "mesh_recipe"):
+        return True
+    try:
+        doc = json.loads(path.read_text(encoding="utf-8"))
+    except (ValueError, UnicodeDecodeError):
+        return True
+    if not isinstance(doc, dict):
+        return True
+    if harness == "sound_recipe":
+        ends = [doc.get("duration", 0)] + [layer.get("start", 0) + layer.get("duration", 0)
+                                           for layer in doc.get("layers", []) if isinstance(layer, dict)]
+        return max(ends) <= LONGEST_SOUND_SECONDS
+    for part in doc.get("parts", []):
+        if isinstance(part, dict) and part.get("shape") == "terrain":
+            size = part.get("size", [100, 100])
+            if size[0] * size[1] > LARGEST_TERRAIN_M2:
+                return False
+    return True
+
+
 def harness_seeds(harness: str):
     patterns = SEEDS[harness]
-    files = list(content_files(patterns))
+    files = [f for f in content_files(patterns) if quick_to_build(harness, f)]
     if harness == "clip_file":
         files = [f for f in files if not f.name.endswith(".controller.json")]
     return files
