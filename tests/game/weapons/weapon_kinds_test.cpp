@@ -23,6 +23,7 @@
 #include "weapons/flamethrower.h"
 #include "weapons/minigun.h"
 #include "weapons/pulser.h"
+#include "weapons/sniper.h"
 #include "weapons/weapon_selector.h"
 
 namespace pavouk::weapons_test {
@@ -305,6 +306,33 @@ TEST_F(KindTest, ASlugGoesThroughTwoTargetsIntoAThirdAndStops) {
     step();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(row[i]->amounts.size(), 1u) << "slab " << i;
     EXPECT_TRUE(row[3]->amounts.empty()) << "the fourth is beyond its two penetrations";
+}
+
+TEST_F(KindTest, TheSniperScopesInAndAScopedShotGoesWhereItIsAimed) {
+    auto& rifle = hold<sniper>("sniper.json");
+    SceneObject* model = rifle.object().find("Model");
+    ASSERT_NE(model, nullptr);
+    rifle.aim1();
+    stepFor(0.3f);
+    EXPECT_FALSE(rifle.scoped) << "not before the view has narrowed";
+    stepFor(2);
+    EXPECT_TRUE(rifle.scoped);
+    EXPECT_NEAR(Camera::main(world)->fieldOfView, rifle.aimFOV, sniper::kScopedWithin);
+    EXPECT_LT(rifle.aimFOV, 20) << "a narrow scope";
+    EXPECT_FALSE(model->activeSelf()) << "the rifle is put aside for the scope's view";
+    // A post on the line of the barrel 30 m out: the scoped spread (0) is used at once.
+    const Vec3 muzzle = rifle.rayfirer->transform().position();
+    const Vec3 at = muzzle + rifle.rayfirer->transform().forward() * 30.0f;
+    DamageProbe& post = target(at, Vec3(0.1f, 0.1f, 0.5f), "Post");
+    trigger(true);
+    step();
+    trigger(false);
+    step();
+    EXPECT_EQ(post.amounts.size(), 1u);
+    rifle.aim1();
+    stepFor(2);
+    EXPECT_FALSE(rifle.scoped);
+    EXPECT_TRUE(model->activeSelf());
 }
 
 TEST_F(KindTest, ACrossbowBoltFliesThroughThePhysicsAndStrikes) {
