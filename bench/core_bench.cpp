@@ -7,6 +7,7 @@
 
 #include "core/content.h"
 #include "core/world.h"
+#include "core/world_internal.h"
 #include "scene/instantiate.h"
 #include "scene/scene_parser.h"
 #include "scene/templates.h"
@@ -21,7 +22,9 @@ inline const Message<float> Damage{"Damage"};
 class Target : public Component {
 public:
     static constexpr std::string_view kTypeName = "Target";
-    static void describe(TypeBuilder<Target>& t) { t.operation(msg::Damage, &Target::Damage).field("hp", &Target::hp); }
+    static void describe(TypeBuilder<Target>& t) {
+        t.operation(msg::Damage, &Target::Damage).field("hp", &Target::hp);
+    }
     float hp = 0;
     void Damage(float amount) { hp -= amount; }
     virtual void hit(float amount) { hp -= amount; }
@@ -95,7 +98,8 @@ struct TempContent {
 };
 
 std::string objectJson(int i, int children) {
-    std::string s = "{\"name\": \"o" + std::to_string(i) + "\", \"position\": [1, 2, 3], \"components\": [{\"type\": \"Target\", \"hp\": 5}]";
+    std::string s = "{\"name\": \"o" + std::to_string(i) +
+                    "\", \"position\": [1, 2, 3], \"components\": [{\"type\": \"Target\", \"hp\": 5}]";
     if (children > 0) {
         s += ", \"children\": [";
         for (int c = 0; c < children; ++c) s += (c ? "," : "") + objectJson(i * 100 + c, 0);
@@ -117,9 +121,9 @@ void BM_LoadScene5000Objects(benchmark::State& state) {
         SceneParser parser(world.types(), world.layers(), c, log);
         auto data = parser.parseScene("big.json");
         auto roots = constructScene(world, *data);
-        for (SceneObject* r : *roots) world.activateConstructed(*r);
+        for (SceneObject* r : *roots) WorldInternal::activateConstructed(world, *r);
         state.PauseTiming();
-        world.unloadScene();
+        WorldInternal::unloadScene(world);
         state.ResumeTiming();
     }
     state.counters["objects"] = 5000;
@@ -140,7 +144,7 @@ void BM_Spawn50ObjectTemplate1000Times(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) library.spawn(TemplateRef{"t.json"}, Vec3(0), identityRotation());
         state.PauseTiming();
-        world.unloadScene();
+        WorldInternal::unloadScene(world);
         state.ResumeTiming();
     }
 }

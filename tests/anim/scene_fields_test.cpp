@@ -7,6 +7,7 @@
 #include "anim/animator.h"
 #include "core/content.h"
 #include "core/world.h"
+#include "core/world_internal.h"
 #include "scene/instantiate.h"
 #include "scene/scene_parser.h"
 
@@ -38,7 +39,7 @@ TEST(AnimSceneFields, ReadFromSceneFilesAndCopiedOnSpawn) {
     ASSERT_TRUE(data);
     auto roots = constructScene(world, *data);
     ASSERT_TRUE(roots);
-    for (SceneObject* r : *roots) world.activateConstructed(*r);
+    for (SceneObject* r : *roots) WorldInternal::activateConstructed(world, *r);
 
     SceneObject* spider = world.find("Spider");
     auto* anim = spider->getComponent<Animation>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/world_internal.h"
 #include "recorder.h"
 
 namespace pavouk::testing {
@@ -10,10 +11,10 @@ struct HooksTest : ::testing::Test {
     World world{log};
     void SetUp() override { journal().clear(); }
     Recorder& spawn(const std::string& label, SceneObject* parent = nullptr) {
-        SceneObject& o = world.constructObject(label, parent);
-        auto& r = static_cast<Recorder&>(world.constructComponent(o, typeOf<Recorder>()));
+        SceneObject& o = WorldInternal::constructObject(world, label, parent);
+        auto& r = static_cast<Recorder&>(WorldInternal::constructComponent(world, o, typeOf<Recorder>()));
         r.label = label;
-        world.activateConstructed(o);
+        WorldInternal::activateConstructed(world, o);
         return r;
     }
 };
@@ -40,16 +41,16 @@ public:
     void update() override {
         Recorder::update();
         if (++updates != 2) return;
-        SceneObject& o = world().constructObject("late", nullptr);
-        static_cast<Recorder&>(world().constructComponent(o, typeOf<Recorder>())).label = "c";
-        world().activateConstructed(o);
+        SceneObject& o = WorldInternal::constructObject(world(), "late", nullptr);
+        static_cast<Recorder&>(WorldInternal::constructComponent(world(), o, typeOf<Recorder>())).label = "c";
+        WorldInternal::activateConstructed(world(), o);
     }
 };
 
 TEST_F(HooksTest, ObjectSpawnedMidFrameStartsNextFrame) {
-    SceneObject& o = world.constructObject("s", nullptr);
-    static_cast<Recorder&>(world.constructComponent(o, typeOf<Spawner>())).label = "s";
-    world.activateConstructed(o);
+    SceneObject& o = WorldInternal::constructObject(world, "s", nullptr);
+    static_cast<Recorder&>(WorldInternal::constructComponent(world, o, typeOf<Spawner>())).label = "s";
+    WorldInternal::activateConstructed(world, o);
     world.step(0.1f);
     journal().clear();
     world.step(0.1f);  // the spawn happens in this update
@@ -111,10 +112,10 @@ TEST_F(HooksTest, ActivationRunsEnableAndDisableThroughTheHierarchy) {
 }
 
 TEST_F(HooksTest, ObjectCreatedInactiveAwakesOnlyWhenActivated) {
-    SceneObject& o = world.constructObject("x", nullptr);
+    SceneObject& o = WorldInternal::constructObject(world, "x", nullptr);
     o.setActive(false);
-    static_cast<Recorder&>(world.constructComponent(o, typeOf<Recorder>())).label = "x";
-    world.activateConstructed(o);
+    static_cast<Recorder&>(WorldInternal::constructComponent(world, o, typeOf<Recorder>())).label = "x";
+    WorldInternal::activateConstructed(world, o);
     world.step(0.1f);
     EXPECT_TRUE(journal().empty());
     o.setActive(true);
@@ -123,11 +124,11 @@ TEST_F(HooksTest, ObjectCreatedInactiveAwakesOnlyWhenActivated) {
 }
 
 TEST_F(HooksTest, DisabledComponentSkipsFrameHooksAndStartUntilEnabled) {
-    SceneObject& o = world.constructObject("x", nullptr);
-    auto& r = static_cast<Recorder&>(world.constructComponent(o, typeOf<Recorder>()));
+    SceneObject& o = WorldInternal::constructObject(world, "x", nullptr);
+    auto& r = static_cast<Recorder&>(WorldInternal::constructComponent(world, o, typeOf<Recorder>()));
     r.label = "x";
     r.setEnabled(false);
-    world.activateConstructed(o);
+    WorldInternal::activateConstructed(world, o);
     world.step(0.1f);
     EXPECT_EQ(journal(), (std::vector<std::string>{"x:awake"})) << "awake runs even while disabled";
     journal().clear();

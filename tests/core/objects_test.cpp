@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/world_internal.h"
 #include "recorder.h"
 
 namespace pavouk::testing {
@@ -83,17 +84,17 @@ TEST_F(ObjectsTest, KeptObjectsSurviveSceneUnload) {
     world.keepAcrossLoads(child);  // keeps its root
     world.createObject("level");
     const ObjectRef kept(&manager), level(world.find("level"));
-    world.unloadScene();
+    WorldInternal::unloadScene(world);
     EXPECT_TRUE(kept);
     EXPECT_FALSE(level);
     EXPECT_EQ(world.roots().size(), 1u);
 }
 
 TEST_F(ObjectsTest, PrototypesAreNeverActiveNorFound) {
-    SceneObject& proto = world.constructObject("proto", nullptr);
-    world.constructComponent(proto, typeOf<Recorder>());
-    world.makePrototype(proto);
-    world.activateConstructed(proto);
+    SceneObject& proto = WorldInternal::constructObject(world, "proto", nullptr);
+    WorldInternal::constructComponent(world, proto, typeOf<Recorder>());
+    WorldInternal::makePrototype(world, proto);
+    WorldInternal::activateConstructed(world, proto);
     journal().clear();
     world.step(0.1f);
     EXPECT_TRUE(journal().empty());
@@ -101,7 +102,7 @@ TEST_F(ObjectsTest, PrototypesAreNeverActiveNorFound) {
     SceneObject& copy = world.instantiate(proto);
     EXPECT_TRUE(copy.activeInHierarchy());
     EXPECT_EQ(world.find("proto"), &copy);
-    world.unloadScene();
+    WorldInternal::unloadScene(world);
     SceneObject& again = world.instantiate(proto);
     EXPECT_TRUE(again.activeInHierarchy()) << "prototypes survive scene loads";
 }
@@ -118,6 +119,36 @@ TEST_F(ObjectsTest, WorldPlacementFollowsParents) {
     kid.setParent(nullptr);
     EXPECT_NEAR(kid.transform().position().x, 1, 1e-5) << "reparenting keeps the world placement";
     EXPECT_NEAR(kid.transform().eulerAngles().y, 90, 1e-3);
+}
+
+}  // namespace
+}  // namespace pavouk::testing
+
+namespace pavouk::testing {
+namespace {
+
+// A reference reads as missing once its target is destroyed; reaching through it anyway is a
+// programmer error that a debug build stops at, rather than a null pointer followed somewhere later.
+TEST_F(ObjectsTest, ReachingThroughAVanishedReferenceAssertsInDebugBuilds) {
+    SceneObject& target = world.createObject("target");
+    auto& quiet = target.addComponent<Quiet>();
+    const ObjectRef object(&target);
+    const Ref<Quiet> component(&quiet);
+    EXPECT_EQ(&*object, &target);
+    EXPECT_EQ(component.operator->(), &quiet);
+    world.destroy(target);
+    world.step(0.016f);
+    EXPECT_FALSE(object);
+    EXPECT_EQ(component.get(), nullptr) << "get() is the way to ask";
+#ifdef NDEBUG
+    GTEST_SKIP() << "the assertion is in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH((void)object->name(), "dereferenced an object reference whose object is gone");
+    EXPECT_DEATH((void)component->object(), "dereferenced a component reference whose component is gone");
+    const ObjectRef never;
+    EXPECT_DEATH((void)*never, "or was never set");
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scene_fixture.h"
 
+#include "core/world_internal.h"
 #include "scene/instantiate.h"
 
 namespace pavouk::testing {
@@ -24,7 +25,7 @@ TEST_F(ParserTest, FieldsOfEveryKindReachTheComponent) {
     ASSERT_TRUE(data);
     auto roots = constructScene(world, *data);
     ASSERT_TRUE(roots);
-    for (SceneObject* r : *roots) world.activateConstructed(*r);
+    for (SceneObject* r : *roots) WorldInternal::activateConstructed(world, *r);
     SceneObject* nest = world.find("Nest");
     ASSERT_NE(nest, nullptr);
     EXPECT_EQ(nest->layer(), 8);

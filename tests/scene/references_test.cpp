@@ -1,5 +1,6 @@
 #include "scene_fixture.h"
 
+#include "core/world_internal.h"
 #include "scene/field_reader.h"
 #include "scene/instantiate.h"
 #include "scene/templates.h"
@@ -96,7 +97,7 @@ struct ReferencesTest : SceneFixture {
         if (!data) return false;
         auto roots = constructScene(world, *data);
         if (!roots) return false;
-        for (SceneObject* r : *roots) world.activateConstructed(*r);
+        for (SceneObject* r : *roots) WorldInternal::activateConstructed(world, *r);
         return true;
     }
 };
@@ -117,9 +118,9 @@ TEST_F(ReferencesTest, EachFormNamesItsComponent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
-        world.unloadScene();
+        WorldInternal::unloadScene(world);
         const std::string f = cat("\"", c.form, "\"");
-        world.unloadScene();
+        WorldInternal::unloadScene(world);
         captured.clear();
         ASSERT_TRUE(load(
             scene(cat(R"("spider": )", f, R"(, "spiders": ["Nest#0", )", f, R"(], "finder": {"spider": )", f,

@@ -1,5 +1,6 @@
 #include "scene_fixture.h"
 
+#include "core/world_internal.h"
 #include "scene/instantiate.h"
 #include "scene/templates.h"
 
@@ -29,7 +30,7 @@ TEST_F(TemplatesTest, InstancesTakeOverridesAndKeepTheirOwnReferences) {
     ASSERT_TRUE(data);
     auto roots = constructScene(world, *data);
     ASSERT_TRUE(roots);
-    for (SceneObject* r : *roots) world.activateConstructed(*r);
+    for (SceneObject* r : *roots) WorldInternal::activateConstructed(world, *r);
 
     SceneObject* karel = world.find("Karel");
     auto* s = karel->getComponent<Spider>();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # tools/check-house-rules passes a clean tree and catches a game file that includes a library's header
-# (each such library belongs to the engine folder that wraps it).
+# (each such library belongs to the engine folder that wraps it) or the world's internal operations.
 #   house_rules_test.sh SOURCE_DIR
 set -euo pipefail
 check="$1/tools/check-house-rules"
@@ -15,7 +15,7 @@ printf '#include <glm/glm.hpp>\n#include <nlohmann/json.hpp>\n#include "physics/
 
 for include in '<btBulletDynamicsCommon.h>' '<BulletCollision/btCollisionWorld.h>' '<SDL.h>' '<SDL2/SDL.h>' \
                '<epoxy/gl.h>' '<AL/al.h>' '<imgui.h>' '<DetourCrowd.h>' '<Recast.h>' '<stb_image.h>' \
-               '<tiny_gltf.h>' '<sqlite3.h>' '"SDL.h"'; do
+               '<tiny_gltf.h>' '<sqlite3.h>' '"SDL.h"' '"core/world_internal.h"'; do
   for file in src/game/weapons/bad.cpp apps/pavouk/bad.h; do
     printf '#include <vector>\n#include %s\n' "$include" >"$scratch/$file"
     if "$check" "$scratch" >"$scratch/out" 2>&1; then

@@ -95,6 +95,15 @@ public:
     // ---- the current scene ----
     [[nodiscard]] const std::string& sceneName() const { return sceneName_; }
     [[nodiscard]] int sceneBuildIndex() const { return sceneBuildIndex_; }
+
+private:
+    // What follows is the engine's own business: scene loading reaches it through WorldInternal
+    // (core/world_internal.h), components and objects as friends. Game code sees none of it.
+    friend class WorldInternal;
+    friend class Component;
+    friend class SceneObject;
+
+    // ---- the scene, for the scene manager ----
     void setSceneIdentity(std::string name, int buildIndex);
     /// Destroys every root object not kept across loads and not in `spare`, now, with their disable and
     /// destroy hooks.
@@ -128,7 +137,6 @@ public:
     void unlinkForReparent(SceneObject& object);
     void linkAfterReparent(SceneObject& object);
 
-private:
     struct ServiceEntry {
         std::type_index type;
         std::shared_ptr<void> holder;

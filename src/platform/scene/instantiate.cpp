@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/world.h"
+#include "core/world_internal.h"
 #include "scene/field_reader.h"
 #include "scene/scene_data.h"
 
@@ -18,7 +19,7 @@ struct Built {
 void construct(World& world, const ObjectDesc& desc, SceneObject* parent,
                std::unordered_map<std::string, SceneObject*>& byPath, std::vector<Built>& built,
                std::vector<SceneObject*>* roots) {
-    SceneObject& o = world.constructObject(desc.name, parent);
+    SceneObject& o = WorldInternal::constructObject(world, desc.name, parent);
     if (roots) roots->push_back(&o);
     o.setTag(desc.tag);
     o.setLayer(desc.layer);
@@ -28,7 +29,7 @@ void construct(World& world, const ObjectDesc& desc, SceneObject* parent,
     o.transform().setLocalScale(desc.scale);
     byPath.emplace(desc.path, &o);
     for (const auto& c : desc.components) {
-        Component& comp = world.constructComponent(o, *c.type);
+        Component& comp = WorldInternal::constructComponent(world, o, *c.type);
         if (!c.enabled) comp.setEnabled(false);
         comp.setLabel(c.label);
         built.push_back({&c, &comp});
@@ -55,7 +56,7 @@ std::optional<std::vector<SceneObject*>> constructScene(World& world, const Scen
             if (!readFieldValue(value, *f->type, f->address(*b.component), world.layers(), lookup, problem)) {
                 world.log().error("SCENE: ", b.desc->file, ": ", b.desc->jsonPath, "/", name, problem.where,
                                   ": ", problem.message);
-                for (SceneObject* r : roots) world.discardConstructed(*r);
+                for (SceneObject* r : roots) WorldInternal::discardConstructed(world, *r);
                 return std::nullopt;
             }
         }

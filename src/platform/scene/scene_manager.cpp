@@ -2,6 +2,7 @@
 
 #include "core/content.h"
 #include "core/world.h"
+#include "core/world_internal.h"
 #include "scene/instantiate.h"
 #include "scene/scene_parser.h"
 
@@ -58,12 +59,13 @@ bool SceneManager::activate(int buildIndex, const SceneData& data,
                            "\" was not loaded; the current scene stays");
         return false;
     }
-    world_.unloadScene(*roots);
-    world_.setSceneIdentity(build_.entries()[static_cast<std::size_t>(buildIndex)].name, buildIndex);
+    WorldInternal::unloadScene(world_, *roots);
+    WorldInternal::setSceneIdentity(world_, build_.entries()[static_cast<std::size_t>(buildIndex)].name,
+                                    buildIndex);
     for (auto& p : preparations) p->apply(world_);
     for (SceneObject* r : *roots)
-        if (world_.get(r->handle()) == r) world_.activateConstructed(*r);
-    world_.deliverSceneLoaded();
+        if (world_.get(r->handle()) == r) WorldInternal::activateConstructed(world_, *r);
+    WorldInternal::deliverSceneLoaded(world_);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/content.h"
 #include "core/world.h"
+#include "core/world_internal.h"
 #include "scene/instantiate.h"
 
 namespace pavouk {
@@ -23,7 +24,7 @@ SceneObject* TemplateLibrary::prototype(std::string_view path) {
         return nullptr;
     }
     SceneObject* root = roots->front();
-    world_.makePrototype(*root);
+    WorldInternal::makePrototype(world_, *root);
     prototypes_[key] = root->handle();
     return root;
 }

@@ -5,6 +5,7 @@
 #include "ads/ad_keys.h"
 #include "ads/video_ads_play.h"
 #include "ads_fixture.h"
+#include "core/world_internal.h"
 
 namespace pavouk {
 namespace {
@@ -28,8 +29,8 @@ void askLikeTheLevel(World& w) {
 }
 
 void loadScene(World& w, const std::string& name) {
-    w.setSceneIdentity(name, 2);
-    w.deliverSceneLoaded();
+    WorldInternal::setSceneIdentity(w, name, 2);
+    WorldInternal::deliverSceneLoaded(w);
 }
 
 int interstitials(const ScriptedAdProvider& p) {

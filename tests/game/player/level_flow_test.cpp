@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/world_internal.h"
 #include "player_fixture.h"
 #include "scene/build_list.h"
 #include "scene/scene_manager.h"
@@ -34,7 +35,7 @@ struct LevelFlow : PlayerWorld {
             std::ofstream(t / (std::string(name) + ".json"))
                 << R"({"object": {"name": ")" << name << R"("}})";
         templates = &world.addService(std::make_unique<TemplateLibrary>(world, levelContent));
-        world.setSceneIdentity("Hra", 2);
+        WorldInternal::setSceneIdentity(world, "Hra", 2);
         floor();
         for (int i = 0; i < 10; ++i)
             places.push_back(&object("Spider place", {i * 3.0f, 0.5f, 20 + i * 0.5f}));
