@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ads/ad_keys.h"
+#include "options/options_table.h"
 
 namespace pavouk {
 namespace {
@@ -48,6 +49,9 @@ bool isIndexText(std::string_view text) {
 std::optional<SettingKind> storedKeyKind(std::string_view key) {
     for (const auto& [name, kind] : kKeys)
         if (name == key) return kind;
+    // The player's options: switches are integers 0 / 1, the rest floats.
+    if (const OptionSpec* option = findOption(key))
+        return option->isSwitch ? SettingKind::Int : SettingKind::Float;
     // Item keys "0" .. "22".
     if (isIndexText(key) && key.size() <= 2 && std::stoi(std::string(key)) < kItemCount)
         return SettingKind::Int;

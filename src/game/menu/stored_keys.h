@@ -129,7 +129,7 @@ inline std::string promotionKey(int index) {
 }
 
 /// The kind of value the game keeps under `key`: every key above that it writes or reads, the item and
-/// promotion keys, and the adverts option. Nothing for a key the game does not know (the platform
+/// promotion keys, the player's options and the adverts option. Nothing for a key the game does not know (the platform
 /// packages' own keys, "Updatedelete", which is only ever deleted, or a key made up by hand).
 std::optional<SettingKind> storedKeyKind(std::string_view key);
 

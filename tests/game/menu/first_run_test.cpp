@@ -1,5 +1,7 @@
 #include "menu/first_run.h"
 
+#include "options/options_table.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -221,6 +223,14 @@ TEST_F(FirstRunTest, TheKindTableAgreesWithWhatTheFirstRunWrites) {
         EXPECT_EQ(*kind, e.kind) << e.key;
     }
     EXPECT_EQ(storedKeyKind(promotionKey(12)), SettingKind::Int);
+    // The options panels store what their table says.
+    for (const OptionSpec& option : optionSpecs()) {
+        setOptionValue(s.get(), option.key, option.defaultValue);
+        ASSERT_TRUE(s->hasKey(option.key)) << option.key;
+        const SettingKind stored =
+            s->getInt(option.key, -12345) != -12345 ? SettingKind::Int : SettingKind::Float;
+        EXPECT_EQ(storedKeyKind(option.key), stored) << option.key;
+    }
     for (const char* unknown : {"23", "07", "-1", "vypnout", "vypnout01", "XP", "Updatedelete", ""})
         EXPECT_FALSE(storedKeyKind(unknown)) << unknown;
 }
