@@ -259,12 +259,14 @@ int runGame(const Options& options) {
     recorder.reset();
     const bool diverged = replayer && replayer->diverged();
     replayer.reset();
-    // The game's clock against the real one, once everything queued for the screen is done (the
-    // engine's end waits for the last frames): a windowed run whose clock falls behind shows here.
+    // The game's clock against the real one at the end of the last frame: a windowed run whose clock
+    // falls behind shows here. At most two frames are still in flight then (the renderer's fences
+    // bound them); tearing the world down is not play and is not counted (under the sanitizers it
+    // alone took a tenth of a ten-second run).
     const float gameSeconds = engine->world().time().unscaledTime;
-    engine.reset();
     const float wallSeconds =
         std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+    engine.reset();
     log.info("APP: ", frames, " frames in ", gameSeconds, " s of game time and ", wallSeconds,
              " s of wall time");
 
