@@ -8,12 +8,17 @@ function(pavouk_module name)
   target_link_libraries(pavouk_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_LIBS})
 endfunction()
 
-# pavouk_test(<name> SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+# pavouk_test(<name> SOURCES ... DEPS ... [SERIAL]): a GoogleTest executable registered with CTest.
+# SERIAL: its tests run alone even under `ctest -j` (they measure wall-clock time).
 function(pavouk_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  set(serial)
+  if(ARG_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} pavouk_testing GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE PAVOUK_CONTENT_DIR="${PAVOUK_CONTENT_DIR}"
                              PAVOUK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${name};${ARG_LABELS}")
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${name};${ARG_LABELS}" ${serial})
 endfunction()
