@@ -9,9 +9,9 @@ the rest of the file as it is.
 
 Run from anywhere: python3 content/scenes/make_menu_shop.py
 """
-import importlib.util
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MENU = os.path.join(HERE, "menu.json")
@@ -21,10 +21,9 @@ NEXT = "Menu"  # the object after it, not touched
 
 def _menu_formatter():
     # One formatter for the whole menu file: the adverts' script writes the file's tail with it.
-    spec = importlib.util.spec_from_file_location("menu_adverts", os.path.join(HERE, "make_menu_adverts.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.fmt
+    sys.path.insert(0, HERE)
+    import make_menu_adverts
+    return make_menu_adverts.fmt
 
 
 fmt = _menu_formatter()

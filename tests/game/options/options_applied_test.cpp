@@ -193,24 +193,24 @@ TEST_F(OptionsWorld, EachOptionIsStoredAndTakesEffectWhereItBelongs) {
     const Vec4 contentHealth = health->color;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key));
-        const OptionSpec* spec = findOption(c.key);
-        ASSERT_NE(spec, nullptr);
+        const OptionSpec* option = findOption(c.key);
+        ASSERT_NE(option, nullptr);
         // Set through a control of the panels, as the player does.
         SceneObject& control = world.createObject("Control");
         control.setActive(false);
-        if (spec->isSwitch) {
+        if (option->isSwitch) {
             auto& choice = control.addComponent<OptionChoice>();
             choice.key = std::string(c.key);
             control.setActive(true);
             if (choice.current() != static_cast<int>(c.value)) choice.next();
         } else {
             auto& slider = control.addComponent<Slider>();
-            slider.minValue = spec->minValue;
-            slider.maxValue = spec->maxValue;
+            slider.minValue = option->minValue;
+            slider.maxValue = option->maxValue;
             slider.operation = "changed";
             control.addComponent<OptionSlider>().key = std::string(c.key);
             control.setActive(true);
-            EXPECT_EQ(slider.value, spec->defaultValue) << "the slider shows the stored value";
+            EXPECT_EQ(slider.value, option->defaultValue) << "the slider shows the stored value";
             slider.setValue(c.value);
         }
         EXPECT_TRUE(settings.hasKey(c.key));
