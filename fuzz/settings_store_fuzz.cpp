@@ -1,5 +1,5 @@
 // The settings store opener: the input is the stored settings database, found in the data directory
-// when the game starts; the main menu reads the player's progress from it, and a few values are
+// when the game starts; the menu's manager reads the player's progress from it, and a few values are
 // written back before the game closes it.
 #include "fuzz_target.h"
 #include "stage.h"
@@ -12,7 +12,7 @@ PAVOUK_FUZZ_TARGET(settings_store) {
     fuzz::Stage& stage = fuzz::Stage::fresh();
     stage.writeData(settingsFile(stage.data()).filename().string(), input);
     fuzz::InputLog log;
-    auto engine = fuzz::start(stage, log.log(), "menu");
+    auto engine = fuzz::startStage(stage, log.log(), fuzz::stageScene(fuzz::kMenuManager));
     if (!engine) return 0;
     fuzz::runFrames(*engine, 2);
     Settings& settings = engine->settings();

@@ -86,6 +86,11 @@ void runFrames(Engine& engine, int frames = kFrames);
 /// A stage scene: a camera with the audio listener, then `objects` (JSON objects, comma-separated).
 [[nodiscard]] std::string stageScene(std::string_view objects);
 
+/// The main menu's manager alone, as a stage object: it reads the player's progress, the links and the
+/// weapon list when it wakes. The whole menu scene costs a second per input under the sanitizers.
+inline constexpr std::string_view kMenuManager =
+    R"({"name": "Menu", "components": [{"type": "GameManager"}]})";
+
 /// `text` as a JSON string literal (quotes and escapes), for building stage scenes.
 [[nodiscard]] std::string quoted(std::string_view text);
 
