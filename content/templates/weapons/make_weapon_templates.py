@@ -224,6 +224,27 @@ def cartridges():
             for i in range(8)]
 
 
+def rect(anchor_min, anchor_max, size=(0, 0), position=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "sizeDelta": list(size), "anchoredPosition": list(position)}
+
+
+def scope_overlay():
+    """What the sniper's scope shows while scoped: the reticle picture as a square the height of the
+    screen in its middle, black bars on both sides (overlapping the picture's black corners, so no seam
+    shows on any screen shape), under the HUD's readouts."""
+    black = {"type": "RawImage", "color": [0, 0, 0, 1], "raycastTarget": False}
+    return obj("Scope", layer="UI", active=False, components=[
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1, "sortOrder": -1}],
+        children=[
+            obj("Lens", layer="UI", components=[
+                rect([0.5, 0], [0.5, 1], size=[720, 0]),
+                {"type": "RawImage", "texture": "textures/scope_reticle.png", "raycastTarget": False}]),
+            obj("Left", layer="UI", components=[rect([0, 0], [0.5, 1], size=[-340, 0], position=[-170, 0]), black]),
+            obj("Right", layer="UI", components=[rect([0.5, 0], [1, 1], size=[-340, 0], position=[170, 0]), black]),
+        ])
+
+
 def placement(w):
     """Fills in mesh, muzzle and the hold positions of an entry drawn by make_weapon_meshes.py."""
     w = dict(w)
@@ -304,6 +325,9 @@ def weapon(w):
     children.append(obj("FireAudio", components=[source()]))
     if "port" in w:
         children.append(obj("ShellPos", position=w["port"]))
+    if kind == "sniper":
+        children.append(scope_overlay())
+        fields["scopeOverlay"] = "Scope"
     # Placed so that with the weapon retracted the throwing hand is low on the left of the view.
     children.append(obj("GrenadeThrower", position=[-0.16 - retract[0], -0.15 - retract[1], 0.75 - retract[2]],
                         active=False, components=[

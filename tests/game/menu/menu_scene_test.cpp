@@ -20,7 +20,8 @@ using namespace menu_test;
 /// The game's menu with its content, and two stand-in level scenes.
 struct GameMenu : MenuWorld {
     explicit GameMenu(std::uint64_t seed = 1, bool window = false) : MenuWorld(seed) {
-        for (const char* dir : {"meshes", "materials", "anims", "templates", "catalogue", "sounds"})
+        for (const char* dir :
+             {"meshes", "materials", "anims", "templates", "catalogue", "sounds", "textures"})
             fs::copy(fs::path(PAVOUK_CONTENT_DIR) / dir, content() / dir, fs::copy_options::recursive);
         copyGameContent("links.json");
         copyGameContent("scenes/menu.json");

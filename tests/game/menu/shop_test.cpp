@@ -27,7 +27,8 @@ constexpr const char* kRig = "templates/player/player_rig.json";
 /// The game's menu with its content and a stand-in first level.
 struct ShopMenu : MenuWorld {
     ShopMenu() {
-        for (const char* dir : {"meshes", "materials", "anims", "templates", "catalogue", "sounds"})
+        for (const char* dir :
+             {"meshes", "materials", "anims", "templates", "catalogue", "sounds", "textures"})
             fs::copy(fs::path(PAVOUK_CONTENT_DIR) / dir, content() / dir, fs::copy_options::recursive);
         copyGameContent("links.json");
         copyGameContent("scenes/menu.json");

@@ -1,7 +1,7 @@
 // The weapons as the player sees them: "Hra" drawn through the software renderer in an offscreen
 // window, with five different weapons in the hands (two of them firing), the muzzle flash close up,
-// and all 23 weapon models side by side. The pictures are kept in the build folder
-// (screenshots/weapons/) for people to look at; each is checked for what must be on it.
+// all 23 weapon models side by side, and the view through the sniper rifle's scope. The pictures are kept in
+// the build folder (screenshots/weapons/) for people to look at; each is checked for what must be on it.
 
 #if __has_include("engine.h")
 
@@ -223,6 +223,37 @@ TEST(WeaponPicture, AllTwentyThreeModelsSideBySide) {
     const Picture p(file);
     EXPECT_GT(p.count(0.1f, 0.1f, 0.9f, 0.9f, weaponGrey), p.width * p.height / 25)
         << "the models are on screen";
+}
+
+TEST(WeaponPicture, TheSniperScopeFillsTheViewWhileAiming) {
+    WindowedLevel level;
+    ASSERT_TRUE(level.start(11));
+    level.settle(0);
+    SceneObject* scope = level.held()->find("Scope");
+    ASSERT_NE(scope, nullptr);
+    EXPECT_FALSE(scope->activeSelf()) << "no reticle before aiming";
+    level.script->at(level.now()).keyDown("mouse 1");
+    level.run(45);  // the view narrows, then the scope takes over
+    ASSERT_TRUE(scope->activeSelf());
+    const fs::path file = kOut / "sniper_scope.png";
+    ASSERT_TRUE(level.shoot(file));
+    level.run(1);
+    const Picture p(file);
+    ASSERT_GT(p.width, 0);
+    const auto black = [](int r, int g, int b) { return r < 12 && g < 12 && b < 12; };
+    const auto area = [&](float x0, float y0, float x1, float y1) {
+        return (x1 - x0) * (y1 - y0) * static_cast<float>(p.width * p.height);
+    };
+    // The sides and the lens's corners are black; the lens shows the level, crossed by the reticle.
+    EXPECT_GT(p.count(0, 0, 0.15f, 1, black), 0.98f * area(0, 0, 0.15f, 1)) << "the left bar";
+    EXPECT_GT(p.count(0.85f, 0, 1, 1, black), 0.98f * area(0.85f, 0, 1, 1)) << "the right bar";
+    EXPECT_LT(p.count(0.4f, 0.3f, 0.48f, 0.45f, black), 0.2f * area(0.4f, 0.3f, 0.48f, 0.45f))
+        << "the level through the lens";
+    EXPECT_GT(p.count(0.3f, 0.495f, 0.45f, 0.505f, black), 0.05f * area(0.3f, 0.495f, 0.45f, 0.505f))
+        << "the reticle's horizontal arm";
+    level.script->at(level.now()).keyUp("mouse 1");
+    level.run(30);
+    EXPECT_FALSE(scope->activeSelf()) << "the reticle goes when the aim is let go";
 }
 
 }  // namespace
