@@ -11,6 +11,7 @@
 #include "ads/ad_service.h"
 #include "ads/ads_config.h"
 #include "ads/scripted_ads.h"
+#include "ads_test_config.h"
 #include "app/app_services.h"
 #include "core/world.h"
 #include "input/input_service.h"
@@ -19,17 +20,6 @@
 #include "store/settings.h"
 
 namespace pavouk::ads_test {
-
-inline AdsConfig testConfig() {
-    AdsConfig c;
-    c.gameId = "1234567";
-    c.appKey = "0a1b2c3d";
-    c.placements = {{"video", false}, {"rewardedVideoZone", true}};
-    c.androidStoreLink = "market://details?id={id}";
-    c.androidWebLink = "https://store.example.org/details?id={id}";
-    c.tizenStoreLink = "https://tizen.example.org/apps/{id}";
-    return c;
-}
 
 struct AdsWorld {
     testing::TempDir dir{"pavouk-ads"};

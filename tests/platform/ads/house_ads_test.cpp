@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ads_fixture.h"
+#include "ads_test_config.h"
+#include "core/world.h"
 #include "ui/button.h"
 #include "ui/text_label.h"
 #include "ui/ui_service.h"
 
 namespace pavouk {
 namespace {
-
-using ads_test::AdsWorld;
 
 TEST(HouseAdsTest, CountdownCloseAndRewardTiming) {
     const struct {

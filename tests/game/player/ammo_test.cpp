@@ -1,5 +1,5 @@
 #include "player/ammo.h"
-#include "destruction_fixture.h"
+#include "destruction/destruction_fixture.h"
 #include "render/mesh_renderer.h"
 #include "weapons/generic_shooter.h"
 #include "weapons/machine_gun.h"

@@ -1,5 +1,5 @@
 #include "weapons/rpg.h"
-#include "destruction_fixture.h"
+#include "destruction/destruction_fixture.h"
 #include "player/ammo.h"
 #include "player/playercontroller.h"
 #include "weapons/weapon_selector.h"

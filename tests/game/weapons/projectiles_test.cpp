@@ -1,5 +1,5 @@
+#include "destruction/destruction_fixture.h"
 #include "destruction/explosion_force.h"
-#include "destruction_fixture.h"
 #include "weapons/grenade.h"
 #include "weapons/rocket.h"
 #include "weapons/throw_grenade.h"
