@@ -55,7 +55,19 @@ void flamethrower::trigger(bool pulled, float dt) {
     setBurning(burn);
     if (!burn) return;
     tank = std::max(0.0f, tank - burnRate * dt);
+    fitFlame();
     fire();
+}
+
+void flamethrower::fitFlame() {
+    SceneObject* f = flame.get();
+    ParticleSystem* ps = f ? f->getComponent<ParticleSystem>() : nullptr;
+    PhysicsWorld* physics = world().service<PhysicsWorld>();
+    if (!ps || !physics) return;
+    RaycastHit hit;
+    const Transform& from = f->transform();
+    ps->reach =
+        physics->raycast(from.position(), from.forward(), range, mask, hit) ? hit.distance + kSplash : 0;
 }
 
 void flamethrower::writeAmmo(weaponselector& sel) {

@@ -2,9 +2,10 @@
 // The flamethrower: a short cone of fire. While the trigger is held it burns fuel from its tank
 // (`tank`, a decimal like the reserve) and, at the pace of its fire clip, every object within `range`
 // and `coneAngle` of the nozzle that the flame can reach (nothing solid in between) takes `damage`.
-// The flame particles (`flame`) run while it burns. An empty tank is refilled from the reserve
-// `ammo` (decimal fuel, what ammunition boxes add to) by a canister change that moves the fuel at
-// once; the readout shows both, rounded up.
+// The flame particles (`flame`) run while it burns and end a little past the first thing in front of
+// the nozzle: the flame is drawn with the weapon, over the world, and would otherwise show through walls. An
+// empty tank is refilled from the reserve `ammo` (decimal fuel, what ammunition boxes add to) by a canister
+// change that moves the fuel at once; the readout shows both, rounded up.
 
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     /// Layers the fire reaches.
     LayerMask mask;
 
+    /// How far past the first thing in front of the nozzle the flame still shows (its splash).
+    static constexpr float kSplash = 0.4f;
+
     /// Put away: the flame goes out.
     void onDisable() override;
 
@@ -51,6 +55,7 @@ protected:
 
 private:
     void setBurning(bool on);
+    void fitFlame();
     bool burning_ = false;
     std::vector<Collider*> found_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/world.h"
@@ -28,7 +29,8 @@ void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
         .field("gravity", &ParticleSystem::gravity)
         .field("drag", &ParticleSystem::drag)
         .field("maxParticles", &ParticleSystem::maxParticles)
-        .field("additive", &ParticleSystem::additive);
+        .field("additive", &ParticleSystem::additive)
+        .field("reach", &ParticleSystem::reach);
 }
 
 float ParticleSystem::random01() {
@@ -140,12 +142,16 @@ void ParticleSystem::simulate(float dt) {
     if (dt > 0) {
         const Vec3 fall(0, -9.81f * gravity * dt, 0);
         const float keep = std::max(0.0f, 1 - drag * dt);
+        const Vec3 emitter = transform().position();
+        const float reach2 = reach > 0 ? reach * reach : std::numeric_limits<float>::infinity();
         std::size_t alive = 0;
         for (Particle& p : particles_) {
             p.age += dt;
             if (p.age >= p.lifetime) continue;
             p.velocity = (p.velocity + fall) * keep;
             p.position += p.velocity * dt;
+            const Vec3 away = p.position - emitter;
+            if (glm::dot(away, away) > reach2) continue;
             particles_[alive++] = p;
         }
         release(particles_.size() - alive);

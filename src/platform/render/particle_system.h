@@ -45,6 +45,7 @@ public:
     float drag = 0;                   ///< velocity lost per second, as a part of it
     int maxParticles = 500;           ///< this emitter's own cap
     bool additive = false;            ///< glowing (fire, flashes) instead of covering (dust, smoke)
+    float reach = 0;                  ///< particles farther than this from the emitter die; 0: no limit
 
     /// Starts continuous emission (for `duration` seconds when set), with a burst when set.
     void play();

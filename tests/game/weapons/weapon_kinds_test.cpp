@@ -16,6 +16,7 @@
 #include "menu/first_run.h"
 #include "physics/colliders.h"
 #include "render/camera.h"
+#include "render/particle_system.h"
 #include "render/render_service.h"
 #include "scene/build_list.h"
 #include "ui/ui_types.h"
@@ -234,6 +235,28 @@ TEST_F(KindTest, TheFlamethrowerBurnsDecimalFuelInAShortConeThatWallsStop) {
     stepFor(3);
     EXPECT_FLOAT_EQ(gun.tank, 7.5f) << "the whole reserve went into the tank";
     EXPECT_FLOAT_EQ(gun.ammo, 0);
+}
+
+TEST_F(KindTest, TheFlameEndsAtTheWallInFrontOfTheNozzle) {
+    auto& gun = hold<flamethrower>("flamethrower.json");
+    ASSERT_NE(gun.flame.get(), nullptr);
+    const auto& flame = *gun.flame->getComponent<ParticleSystem>();
+    const Transform& nozzle = gun.flame->transform();
+    const auto farthest = [&] {
+        float d = 0;
+        for (const Particle& p : flame.particles())
+            d = std::max(d, glm::length(p.position - nozzle.position()));
+        return d;
+    };
+    trigger(true);
+    stepFor(1);
+    EXPECT_GT(farthest(), 3.0f) << "in the open the flame reaches out";
+    target(nozzle.position() + nozzle.forward() * 2.0f, Vec3(6, 6, 0.3f), "Wall");
+    stepFor(1);
+    EXPECT_LT(farthest(), 2.0f + flamethrower::kSplash + 0.3f) << "the wall stops the flame";
+    EXPECT_GT(farthest(), 1.5f) << "up to the wall";
+    trigger(false);
+    step();
 }
 
 TEST_F(KindTest, ABladeReachesThreeMetresAndNoFurther) {
