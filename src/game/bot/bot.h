@@ -64,6 +64,14 @@ private:
         std::vector<Spider> spiders;
         bool reported = false;
     };
+    /// A ladder taken on the way to a goal on a raised place.
+    struct Climb {
+        enum class Stage { None, Approach, Up, StepOff } stage = Stage::None;
+        ObjectHandle ladder;
+        Vec3 goal{0};  ///< the goal it was chosen for
+        std::int64_t started = 0;
+        std::int64_t since = 0;  ///< when the stage began
+    };
     struct Fight {
         std::vector<Vec3> path;
         Vec3 pathGoal{1e9f};
@@ -81,6 +89,8 @@ private:
         Vec3 lastLook{0};
         std::vector<int> dry;                        // weapons found empty this level
         std::vector<std::pair<int, int>> magazines;  // each weapon held so far and its fullest magazine
+        Climb climb;
+        std::vector<ObjectHandle> brokenLadders;  // ladders given up on this level
     };
 
     void clickButton(std::string_view operation, std::int64_t frame, std::vector<InputEvent>& out);
@@ -101,6 +111,12 @@ private:
     void tapKey(std::string_view key, std::vector<InputEvent>& out);
     [[nodiscard]] bool followPath(const LevelView& view, const Vec3& goal, std::int64_t frame,
                                   Vec3& direction);
+    /// Walks toward `goal` along the navigation mesh, by a ladder where the way needs a raised place
+    /// the mesh reaches only by a jump. While on the ladder `direction` is the way to face.
+    [[nodiscard]] bool walkTo(const LevelView& view, const Vec3& goal, std::int64_t frame, Vec3& direction);
+    [[nodiscard]] const LadderSeen* chooseLadder(const LevelView& view, const Vec3& goal, float floor) const;
+    /// On the rungs or stepping off them: the feet and the look belong to the ladder.
+    [[nodiscard]] bool onRungs() const;
 
     World& world_;
     int levels_;

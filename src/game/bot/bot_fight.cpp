@@ -111,8 +111,15 @@ void Bot::fight(LevelView& view, std::int64_t frame, std::vector<InputEvent>& ou
 
     Vec3 move(0);
     bool moving = false;
+    if (!goal && fight_.climb.stage != Climb::Stage::None) {
+        // A climb once begun is finished before the bot stands to fight.
+        if (onRungs())
+            goal = fight_.climb.goal;
+        else
+            fight_.climb = Climb{};
+    }
     if (goal)
-        moving = followPath(view, *goal, frame, move);
+        moving = walkTo(view, *goal, frame, move);
     else if (hunted && hunted->visible) {
         Vec3 side = glm::cross(Vec3(0, 1, 0), glm::normalize(hunted->position - view.feet));
         side.y = 0;
@@ -126,7 +133,7 @@ void Bot::fight(LevelView& view, std::int64_t frame, std::vector<InputEvent>& ou
     if (glm::length(view.feet - f.lastPlace) > 1.0f) {
         f.lastPlace = view.feet;
         f.stuckSince = frame;
-    } else if (moving && frame - f.stuckSince > 120) {
+    } else if (moving && !onRungs() && frame - f.stuckSince > 120) {
         f.unstickUntil = frame + 40;
         f.stuckSince = frame;
         f.strafe = -f.strafe;
@@ -134,8 +141,12 @@ void Bot::fight(LevelView& view, std::int64_t frame, std::vector<InputEvent>& ou
     }
 
     // ---- where to look: the target, else where it walks ----
+    // On a ladder: level, toward it (mounting it from the ground needs that, and the step off does).
+    const bool rungs = onRungs();
     Vec3 lookAt = view.eye + (moving ? move : view.look);
-    if (target)
+    if (rungs)
+        lookAt = view.eye + move;
+    else if (target)
         lookAt = target->aim;
     else if (hunted && !moving)
         lookAt = hunted->aim;
@@ -161,7 +172,7 @@ void Bot::fight(LevelView& view, std::int64_t frame, std::vector<InputEvent>& ou
     axis("Mouse Y", f.lookY, out);
 
     // ---- the feet: the wanted direction in the camera's frame ----
-    if (frame < f.unstickUntil) {
+    if (frame < f.unstickUntil && !rungs) {
         Vec3 side = glm::cross(Vec3(0, 1, 0), view.look);
         side.y = 0;
         if (glm::length(side) > 1e-3f) move = glm::normalize(side) * f.strafe, moving = true;
@@ -170,13 +181,15 @@ void Bot::fight(LevelView& view, std::int64_t frame, std::vector<InputEvent>& ou
     forward.y = 0;
     forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : Vec3(0, 0, 1);
     const Vec3 right = glm::cross(forward, Vec3(0, 1, 0)) * -1.0f;
-    axis("Vertical", moving ? std::clamp(glm::dot(move, forward), -1.0f, 1.0f) : 0.0f, out);
-    axis("Horizontal", moving ? std::clamp(glm::dot(move, right), -1.0f, 1.0f) : 0.0f, out);
+    // Up the rungs is forward, whichever way the look has got to.
+    const bool up = f.climb.stage == Climb::Stage::Up;
+    axis("Vertical", up ? 1.0f : moving ? std::clamp(glm::dot(move, forward), -1.0f, 1.0f) : 0.0f, out);
+    axis("Horizontal", up || !moving ? 0.0f : std::clamp(glm::dot(move, right), -1.0f, 1.0f), out);
 
     // ---- the hands ----
     f.magazineSize = std::max(f.magazineSize, view.magazine);
     bool shoot = false;
-    if (target) {
+    if (target && !rungs) {
         const float error = std::sqrt(yawError * yawError + pitchError * pitchError);
         const float allowed = std::max(1.5f, glm::degrees(std::atan2(0.5f, target->distance)));
         shoot = error < allowed && view.magazine > 0;
@@ -200,7 +213,11 @@ void Bot::fight(LevelView& view, std::int64_t frame, std::vector<InputEvent>& ou
     const bool empty = view.magazine <= 0 && view.reserve <= 0;
     const bool exploring = f.magazines.size() < 3 && frame - f.startFrame < 1200;
     if (view.magazine + view.reserve > 0) std::erase(f.dry, view.weapon);
-    if (frame >= f.nextSwitch && (empty || exploring || (preferred >= 0 && preferred != view.weapon))) {
+    // The weapons are put away on a ladder, and a reload would hold the climb.
+    if (rungs) {
+        hold("Reload", false, out);
+    } else if (frame >= f.nextSwitch &&
+               (empty || exploring || (preferred >= 0 && preferred != view.weapon))) {
         tapKey("e", out);  // the next weapon
         f.nextSwitch = frame + 150;
     } else if (!target && view.reserve > 0 && view.magazine < f.magazineSize / 2 && frame >= f.nextReload) {
@@ -211,7 +228,7 @@ void Bot::fight(LevelView& view, std::int64_t frame, std::vector<InputEvent>& ou
     }
 
     bool grenade = false;
-    if (target && target->distance > 7 && target->distance < 25 && frame >= f.nextGrenade) {
+    if (target && !rungs && target->distance > 7 && target->distance < 25 && frame >= f.nextGrenade) {
         int group = 0;
         for (const SpiderSeen& s : view.spiders)
             if (s.alive && glm::length(s.position - target->position) < 4) ++group;

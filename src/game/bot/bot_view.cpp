@@ -9,6 +9,7 @@
 #include "player/arscript.h"
 #include "player/gameover.h"
 #include "player/hpscript.h"
+#include "player/ladder.h"
 #include "player/playercontroller.h"
 #include "render/camera.h"
 #include "weapons/weapon_selector.h"
@@ -95,6 +96,7 @@ std::optional<LevelView> lookAtLevel(World& world) {
     }
     v.eye = camera ? camera->transform().position() : v.feet + Vec3(0, 1.75f, 0);
     v.look = camera ? camera->transform().forward() : player->transform().forward();
+    v.onLadder = v.controls->climbladder;
     v.health = v.controls->hitpoints;
     v.armour = v.controls->ARpoints;
     v.maxHealth = std::max(1.0f, v.controls->maxhitpoints);
@@ -135,6 +137,20 @@ std::optional<LevelView> lookAtLevel(World& world) {
         v.boxes.push_back({BoxSeen::Kind::Health, h->object().transform().position()});
     for (ARScript* a : world.findObjectsOfType<ARScript>())
         v.boxes.push_back({BoxSeen::Kind::Armour, a->object().transform().position()});
+    for (const Ladder* l : world.findObjectsOfType<Ladder>()) {
+        const SceneObject* top = l->ladderTop.get();
+        const SceneObject* bottom = l->ladderBottom.get();
+        if (!top || !bottom || !l->enabled() || !l->object().activeInHierarchy()) continue;
+        LadderSeen seen;
+        seen.object = l->object().handle();
+        seen.foot = bottom->transform().position();
+        seen.top = top->transform().position();
+        // The way a climber is turned on it: against the volume's forward axis.
+        const Vec3 back = l->transform().forward();
+        if (!(seen.top.y > seen.foot.y) || glm::length(Vec2(back.x, back.z)) < 1e-3f) continue;
+        seen.face = -glm::normalize(Vec3(back.x, 0, back.z));
+        v.ladders.push_back(seen);
+    }
     return v;
 }
 

@@ -27,6 +27,14 @@ struct BoxSeen {
     Vec3 position{0};
 };
 
+/// A ladder up to a raised place, as the climber meets it.
+struct LadderSeen {
+    ObjectHandle object;
+    Vec3 foot{0};  ///< the bottom end of the climbing line, where a climber gets on
+    Vec3 top{0};   ///< its top end, a little above the floor it leads to
+    Vec3 face{0};  ///< the level unit direction a climber faces (toward the ladder and the floor above)
+};
+
 struct LevelView {
     SceneObject* player = nullptr;  ///< none once the player has died
     playercontroller* controls = nullptr;
@@ -42,6 +50,8 @@ struct LevelView {
     int weapon = 0;
     std::vector<SpiderSeen> spiders;
     std::vector<BoxSeen> boxes;
+    std::vector<LadderSeen> ladders;
+    bool onLadder = false;  ///< inside a ladder's climbing volume
     bool complete = false;  ///< the level-complete panel is up
     bool defeated = false;  ///< the defeat panel is up
     bool paused = false;
