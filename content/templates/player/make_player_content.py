@@ -93,6 +93,12 @@ def weapon_list():
     return [WEAPONS_PATH + w["object"] if w["object"] in carried else None for w in catalogue]
 
 
+def touch_help(move_side, look_side):
+    """The touch controls' help line, naming the sides of the joystick and the look pad."""
+    return (f"{move_side} side: move   {look_side} side: look   FIRE shoots   AIM aims   SWAP switches   "
+            "GREN throws")
+
+
 def hud():
     P = "Player"  # paths are from the rig's root
     readouts = obj("Readouts", components=[fill()], children=[
@@ -116,9 +122,12 @@ def hud():
             obj("Dot", components=[rect((0.5, 0.5), size=(2, 2)), image([1, 0.3, 0.2, 1], False)]),
         ]),
     ])
-    # The left-handed layout mirrors the controls; the pause button stays in its corner.
+    # The left-handed layout mirrors the controls and the help line that names their sides; the pause
+    # button stays in its corner.
     touch = obj("Touch controls", components=[fill(), {"type": "TouchLayout",
-                                                       "keepInPlace": ["HUD/Touch controls/Pause button"]}],
+                                                       "keepInPlace": ["HUD/Touch controls/Pause button"],
+                                                       "help": "HUD/Controls help/Touch",
+                                                       "mirroredHelp": touch_help("right", "left")}],
                 children=[
         obj("Joystick", components=[rect((0, 0.4), (0.42, 1), (0, 0)),
                                     {"type": "TouchJoystick", "controlName": "Joystick", "radius": 80}]),
@@ -229,9 +238,8 @@ def hud():
         obj("Desktop", components=[fill(), text(
             "WASD move   mouse look   left button fire   right button aim   Q / E or wheel switch   R reload   "
             "G grenade   Esc pause", 17, color=(1, 1, 1, 0.55))]),
-        obj("Touch", active=False, components=[fill(), text(
-            "left side: move   right side: look   FIRE shoots   AIM aims   SWAP switches   GREN throws",
-            17, color=(1, 1, 1, 0.55))])])
+        obj("Touch", active=False, components=[fill(), text(touch_help("left", "right"), 17,
+                                                            color=(1, 1, 1, 0.55))])])
     caption = obj("Caption", components=[rect((0.5, 0.5), size=(900, 44), pos=(0, 130)),
                                          text("", 28, bold=True, color=(1, 1, 0.85, 1))])
     sounds = obj("Interface sounds", components=[

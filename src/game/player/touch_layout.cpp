@@ -26,6 +26,7 @@ void TouchLayout::awake() {
     }
     for (TouchJoystick* j : object().getComponentsInChildren<TouchJoystick>(true))
         reaches_.push_back({j, j->radius});
+    if (const Text* t = help.get()) helpText_ = t->text;
 }
 
 void TouchLayout::start() {
@@ -58,6 +59,7 @@ void TouchLayout::apply(float size, float opacity, bool mirrored) {
     for (const Reach& r : reaches_)
         if (TouchJoystick* j = r.joystick.get()) j->radius = r.radius * size;
     if (UiService* ui = world().service<UiService>()) ui->touchControls().opacity = opacity;
+    if (Text* t = help.get()) t->text = mirrored && !mirroredHelp.empty() ? mirroredHelp : helpText_;
 }
 
 }  // namespace pavouk
