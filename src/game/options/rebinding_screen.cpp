@@ -2,7 +2,9 @@
 
 #include "input/input_service.h"
 #include "options/ui_sounds.h"
+#include "ui/button.h"
 #include "ui/text_label.h"
+#include "ui/ui_service.h"
 
 namespace pavouk {
 
@@ -96,6 +98,8 @@ void KeyRebinding::update() {
             return;
         }
         if (inputKind(pressed) != kind_) continue;
+        // A click on the prompt's own buttons (Cancel) is theirs to handle, not a binding attempt.
+        if (pressed == "mouse 0" && pointerOnPromptButton(*input)) continue;
         const std::size_t action = *listening_;
         const RebindResult result = rebind(input->bindings(), action, pressed);
         if (!result.done) {
@@ -109,6 +113,17 @@ void KeyRebinding::update() {
         say(std::string(rebindableActions()[action].label) + ": " + inputLabel(pressed));
         return;
     }
+}
+
+bool KeyRebinding::pointerOnPromptButton(const InputService& input) const {
+    const SceneObject* p = prompt.get();
+    const UiService* ui = world().service<UiService>();
+    if (!p || !ui) return false;
+    for (const Button* b : p->getComponentsInChildren<Button>()) {
+        const std::optional<UiRect> r = ui->screenRect(b->object());
+        if (b->interactable && r && r->contains(input.pointerPosition())) return true;
+    }
+    return false;
 }
 
 bool KeyRebinding::capturesInput(const World& world) {

@@ -15,6 +15,8 @@
 
 namespace pavouk {
 
+class InputService;
+
 class KeyRebinding : public Component {
 public:
     static constexpr std::string_view kTypeName = "KeyRebinding";
@@ -60,6 +62,7 @@ private:
     void refresh();
     void say(const std::string& text);
     void save();
+    [[nodiscard]] bool pointerOnPromptButton(const InputService& input) const;
 
     std::optional<std::size_t> listening_;
     InputKind kind_ = InputKind::KeyboardMouse;

@@ -8,6 +8,7 @@
 #include "options/key_bindings.h"
 #include "options/rebinding_screen.h"
 #include "player/player_fixture.h"
+#include "ui/button.h"
 
 namespace pavouk::player_test {
 namespace {
@@ -103,7 +104,22 @@ struct RebindingScreen : PlayerWorld {
             keys.push_back(&world.createObject("Key", &page).addComponent<Text>());
             screen->keyTexts.emplace_back(keys.back());
         }
+        // Laid out as the options page has it: a prompt over the whole screen with a Cancel button.
+        page.addComponent<Canvas>();
         prompt = &world.createObject("Prompt", &page);
+        auto& cover = prompt->addComponent<RectTransform>();
+        cover.anchorMin = {0, 0};
+        cover.anchorMax = {1, 1};
+        cover.sizeDelta = {0, 0};
+        prompt->addComponent<Image>();
+        prompt->setActive(false);
+        SceneObject& cancel = world.createObject("Cancel", prompt);
+        auto& place = cancel.addComponent<RectTransform>();
+        place.sizeDelta = {200, 48};
+        place.anchoredPosition = {0, 70};
+        auto& button = cancel.addComponent<Button>();
+        button.target = &page;
+        button.operation = "cancel";
         screen->prompt = prompt;
         message = &world.createObject("Message", &page).addComponent<Text>();
         screen->message = message;
@@ -157,6 +173,29 @@ TEST_F(RebindingScreen, EscapeStopsListeningAndIsNotTakenByTheGame) {
     steps(1);
     EXPECT_FALSE(KeyRebinding::capturesInput(world));
     EXPECT_EQ(input.bindings(), InputBindings::defaults());
+}
+
+TEST_F(RebindingScreen, ClickingCancelStopsListeningWithoutTryingToBindTheMouse) {
+    screen->pickKey(static_cast<int>(actionIndex("Reload")));
+    steps(1);
+    const std::optional<UiRect> cancel = ui.screenRect(*world.find("Keys/Prompt/Cancel"));
+    ASSERT_TRUE(cancel.has_value());
+    script.at(input.frame()).click(cancel->center());
+    for (int frame = 0; frame < 5; ++frame) {
+        steps(1);
+        EXPECT_EQ(message->text, "") << "frame " << frame << ": the click was judged as a binding";
+    }
+    EXPECT_FALSE(screen->listening());
+    EXPECT_FALSE(prompt->activeSelf());
+    EXPECT_EQ(input.bindings(), InputBindings::defaults());
+
+    // Elsewhere on the prompt the click is a binding attempt (the left button is Fire's).
+    screen->pickKey(static_cast<int>(actionIndex("Reload")));
+    steps(1);
+    script.at(input.frame()).click({cancel->center().x, cancel->min.y - 100});
+    steps(2);
+    EXPECT_EQ(message->text, "Left mouse is already used by Fire.");
+    EXPECT_TRUE(screen->listening());
 }
 
 TEST_F(RebindingScreen, ResetToDefaultsGivesEveryActionItsKeysBackAndWritesThem) {
