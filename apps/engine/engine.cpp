@@ -70,7 +70,7 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     // loads, the crowd, physics; drawing and sound at the end of the frame.
     RenderOptions renderOptions;
     renderOptions.headless = config.headless;
-    renderOptions.window.fullscreen = config.fullscreen;
+    renderOptions.window.fullscreen = config.fullscreen.value_or(false);
     renderOptions.window.width = config.width;
     renderOptions.window.height = config.height;
     renderOptions.window.vsync = config.vsync;
@@ -129,15 +129,19 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     AudioService& audio = world.addService(std::make_unique<AudioService>(
         world, config.headless ? AudioDeviceMode::Loopback : AudioDeviceMode::Device));
     if (config.debugDraw) world.addService(std::make_unique<DebugDraw>());
-    // The player's display and mixer choices; --fullscreen wins over a stored windowed choice.
+    // The player's display and mixer choices; --fullscreen or --windowed wins over the stored choice
+    // for this run, without changing what is stored.
     DisplayService& display = world.addService(std::make_unique<DisplayService>(&renderer, &input, &ui));
     display.setVsync(config.vsync);
     Settings* stored = world.service<Settings>();
     display.onFullscreenKey = [stored](bool on) {
         if (stored) stored->setInt(kFullscreen, on ? 1 : 0);
     };
-    applyDisplayOptions(world);
-    if (config.fullscreen) display.setFullscreen(true);
+    applyVsyncOption(world);
+    if (config.fullscreen)
+        display.setFullscreen(*config.fullscreen);
+    else
+        applyFullscreenOption(world);
     applyStoredOptions(world);
     // A window in the background pauses the game's hooks and mutes it.
     renderer.setFocusListener([&world, &audio](bool focused) {

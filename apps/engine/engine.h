@@ -19,7 +19,9 @@ class TemplateLibrary;
 
 struct EngineConfig {
     bool headless = true;  ///< no window, no sound device: the null renderer, loopback audio, scripted input
-    bool fullscreen = false;
+    /// Full screen or a window for this run, over the player's stored choice (which stays as it is);
+    /// none: the stored choice, else a window.
+    std::optional<bool> fullscreen;
     int width = 1280;
     int height = 720;
     bool vsync = true;

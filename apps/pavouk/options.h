@@ -43,7 +43,7 @@ struct Options {
     bool failOnError = false;
     bool printSettings = false;
     // window
-    bool fullscreen = false;
+    std::optional<bool> fullscreen;  ///< --fullscreen / --windowed: this run's choice over the stored one
     int width = 1280;
     int height = 720;
     std::optional<std::string> screenshot;  ///< PNG of the last frame

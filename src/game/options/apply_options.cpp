@@ -50,13 +50,23 @@ void applyStoredOptions(World& world) {
         world, [&](HudLook& h) { h.apply(optionOn(s, kColourBlind), optionValue(s, kHudScale)); });
 }
 
-void applyDisplayOptions(World& world) {
+void applyFullscreenOption(World& world) {
     const Settings* s = world.service<Settings>();
     DisplayService* display = world.service<DisplayService>();
-    if (!display || !s) return;
-    if (s->hasKey(kFullscreen) && display->fullscreen() != optionOn(s, kFullscreen))
-        display->setFullscreen(optionOn(s, kFullscreen));
-    if (s->hasKey(kVsync) && display->vsync() != optionOn(s, kVsync)) display->setVsync(optionOn(s, kVsync));
+    if (!display || !s || !s->hasKey(kFullscreen)) return;
+    if (display->fullscreen() != optionOn(s, kFullscreen)) display->setFullscreen(optionOn(s, kFullscreen));
+}
+
+void applyVsyncOption(World& world) {
+    const Settings* s = world.service<Settings>();
+    DisplayService* display = world.service<DisplayService>();
+    if (!display || !s || !s->hasKey(kVsync)) return;
+    if (display->vsync() != optionOn(s, kVsync)) display->setVsync(optionOn(s, kVsync));
+}
+
+void applyDisplayOptions(World& world) {
+    applyFullscreenOption(world);
+    applyVsyncOption(world);
 }
 
 }  // namespace pavouk

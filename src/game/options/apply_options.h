@@ -12,5 +12,9 @@ class World;
 void applyStoredOptions(World& world);
 /// Full screen and vsync as stored; a key the player never set leaves the display as it is.
 void applyDisplayOptions(World& world);
+/// Full screen as stored (the player's choice); never set: the display stays as it is.
+void applyFullscreenOption(World& world);
+/// Vsync as stored; never set: the display stays as it is.
+void applyVsyncOption(World& world);
 
 }  // namespace pavouk

@@ -15,10 +15,13 @@ namespace pavouk {
 
 namespace {
 
-/// Applies what a change of `key` affects.
+/// Applies what a change of `key` affects, and only that: a vsync change keeps a window that the
+/// command line chose over a stored full screen.
 void applyChange(World& world, std::string_view key) {
-    if (key == kFullscreen || key == kVsync)
-        applyDisplayOptions(world);
+    if (key == kFullscreen)
+        applyFullscreenOption(world);
+    else if (key == kVsync)
+        applyVsyncOption(world);
     else
         applyStoredOptions(world);
 }

@@ -99,6 +99,22 @@ TEST(OptionsTest, LogLevelNamesTheLeastImportantLines) {
     }
 }
 
+TEST(OptionsTest, WindowedAndFullscreenAreAChoiceOnlyWhenGiven) {
+    std::string error;
+    EXPECT_FALSE(parse({"--headless"}, error)->fullscreen) << "neither: the stored choice";
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"--windowed"}, false},
+        {{"--fullscreen"}, true},
+        {{"--fullscreen", "--windowed"}, false},  // the last one given
+    };
+    for (const auto& [args, fullscreen] : cases) {
+        auto o = parse(args, error);
+        ASSERT_TRUE(o) << error;
+        ASSERT_TRUE(o->fullscreen.has_value()) << args.back();
+        EXPECT_EQ(*o->fullscreen, fullscreen) << args.back();
+    }
+}
+
 // The documentation table is what the parser accepts: every option in it is understood, and every
 // name the parser understands is in it (an undocumented option is refused as unknown).
 TEST(OptionsTest, EveryDocumentedOptionIsParsed) {
