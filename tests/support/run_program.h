@@ -2,6 +2,10 @@
 // Runs a program the way a player's shell would, for the tests that start the real executable: an
 // argument vector (never a shell), optional changes to the environment and the working directory,
 // its output collected from files so a chatty child can never block on a full pipe.
+//
+// Each run has its own scratch cache, state and data folders ($XDG_CACHE_HOME, $XDG_STATE_HOME,
+// $XDG_DATA_HOME), so a game started without --cache-dir, --log or --data-dir never reads or writes
+// the real ones in the home folder; a test that names one of these variables keeps its own.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -39,15 +43,22 @@ inline ProcessResult runProgram(std::vector<std::string> args, const RunOptions&
     TempDir scratch{"pavouk-run-output"};
     const std::string out = (scratch / "stdout").string(), err = (scratch / "stderr").string();
 
+    std::vector<std::pair<std::string, std::optional<std::string>>> changes = options.env;
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
+        bool named = false;
+        for (const auto& change : options.env) named = named || change.first == name;
+        if (!named) changes.emplace_back(name, (scratch / name).string());
+    }
+
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
         const std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
-        for (const auto& change : options.env) replaced = replaced || change.first == name;
+        for (const auto& change : changes) replaced = replaced || change.first == name;
         if (!replaced) env.push_back(entry);
     }
-    for (const auto& [name, value] : options.env)
+    for (const auto& [name, value] : changes)
         if (value) env.push_back(name + "=" + *value);
 
     std::vector<char*> argv, envp;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "run_program.h"
@@ -41,6 +42,39 @@ struct RunTest : ::testing::Test {
         return a;
     }
 };
+
+TEST_F(RunTest, AGameStartedWithoutItsFoldersKeepsOutOfTheHomeFolder) {
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    testing::RunOptions options;
+    options.env = {{"HOME", home.string()}};
+    // A level builds its navigation mesh and caches it; the run names no cache, data or log folder.
+    ProcessResult r = run({"--headless", "--scene", "Hra", "--frames", "5", "--fail-on-error"}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* folder : {".cache", ".local"})
+        EXPECT_FALSE(fs::exists(home / folder)) << "the run wrote into the home folder's " << folder;
+
+    // Each run has its own scratch folders; a variable the test sets is kept.
+    const auto variables = [&](const testing::RunOptions& o) {
+        const std::string out = testing::runProgram({"/usr/bin/env"}, o).out;
+        std::map<std::string, std::string> found;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("XDG_"))
+                found[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        return found;
+    };
+    const auto first = variables({}), second = variables({});
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(first.contains(name));
+        EXPECT_TRUE(fs::path(first.at(name)).is_absolute()) << first.at(name);
+        EXPECT_NE(first.at(name), second.at(name)) << "two runs share a folder";
+    }
+    testing::RunOptions own;
+    own.env = {{"XDG_STATE_HOME", (dir / "state").string()}};
+    EXPECT_EQ(variables(own).at("XDG_STATE_HOME"), (dir / "state").string());
+}
 
 TEST_F(RunTest, HelpVersionAndBadOptions) {
     ProcessResult help = run({"--help"});

@@ -189,6 +189,7 @@ TEST_P(LevelPlay, RunsHalfAMinuteWithoutAnError) {
     const Played& p = GetParam();
     std::vector<std::string> args{PAVOUK_EXE,       "--headless",
                                   "--data-dir",     (dir / "data").string(),
+                                  "--cache-dir",    (dir / "cache").string(),
                                   "--log",          (dir / "log").string(),
                                   "--set",          "level=" + std::to_string(p.level),
                                   "--scene",        p.scene,

@@ -16,9 +16,19 @@ namespace {
 /// The game run headless by the bot for one level, on the store in `dir`; the log's text.
 std::string playOneLevel(const testing::TempDir& dir, const std::string& name,
                          std::vector<std::string> extra) {
-    std::vector<std::string> args{
-        PAVOUK_EXE,        "--headless", "--bot-levels",          "1",     "--frames",           "20000",
-        "--fail-on-error", "--data-dir", (dir / "data").string(), "--log", (dir / name).string()};
+    std::vector<std::string> args{PAVOUK_EXE,
+                                  "--headless",
+                                  "--bot-levels",
+                                  "1",
+                                  "--frames",
+                                  "20000",
+                                  "--fail-on-error",
+                                  "--data-dir",
+                                  (dir / "data").string(),
+                                  "--cache-dir",
+                                  (dir / "cache").string(),
+                                  "--log",
+                                  (dir / name).string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const testing::ProcessResult r = testing::runProgram(args);
     EXPECT_EQ(r.status, 0) << r.err;

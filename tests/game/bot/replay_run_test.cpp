@@ -54,6 +54,8 @@ std::vector<std::string> botRun(const fs::path& dir, const std::string& name, in
                                   "--fail-on-error",
                                   "--data-dir",
                                   (dir / (name + "-data")).string(),
+                                  "--cache-dir",
+                                  (dir / "cache").string(),
                                   "--log",
                                   (dir / (name + ".log")).string()};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -88,8 +90,15 @@ struct Recorded : ReplayRun {
         ASSERT_TRUE(fs::exists(file));
     }
     GameRun replay(const fs::path& recording, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--headless", "--replay", recording.string(),           "--hash-every",
-                                      "60",         "--log",    (dir / "replay.log").string()};
+        std::vector<std::string> args{"--headless",
+                                      "--replay",
+                                      recording.string(),
+                                      "--hash-every",
+                                      "60",
+                                      "--cache-dir",
+                                      (dir / "cache").string(),
+                                      "--log",
+                                      (dir / "replay.log").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return runGame(args);
     }

@@ -59,8 +59,9 @@ std::map<std::string, Stored> withoutPromotion(std::map<std::string, Stored> sto
 }
 
 TEST_F(MenuRunTest, TheLoadingScreenAndTheMenuRunWithoutAnError) {
-    const auto run = runGame({"--headless", "--fail-on-error", "--data-dir", (dir / "data").string(), "--log",
-                              (dir / "log").string(), "--frames", "300"});
+    const auto run =
+        runGame({"--headless", "--fail-on-error", "--data-dir", (dir / "data").string(), "--cache-dir",
+                 (dir / "cache").string(), "--log", (dir / "log").string(), "--frames", "300"});
     const std::string log = readFile(dir / "log");
     ASSERT_EQ(log.find("unknown component type \"GameManager\""), std::string::npos)
         << "the menu's types are not registered: registerGameTypes must call registerMenuTypes";
@@ -77,9 +78,9 @@ TEST_F(MenuRunTest, FromTheLoadingScreenThroughTheMenuIntoTheFirstLevel) {
     writeFile(dir / "script.json", R"({"events": [
         {"frame": 260, "do": "click", "x": 260, "y": 286},
         {"frame": 290, "do": "click", "x": 120, "y": 339}]})");
-    const auto run =
-        runGame({"--headless", "--data-dir", (dir / "data").string(), "--log", (dir / "log").string(),
-                 "--input-script", (dir / "script.json").string(), "--frames", "420"});
+    const auto run = runGame({"--headless", "--data-dir", (dir / "data").string(), "--cache-dir",
+                              (dir / "cache").string(), "--log", (dir / "log").string(), "--input-script",
+                              (dir / "script.json").string(), "--frames", "420"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string log = readFile(dir / "log");
     EXPECT_NE(log.find("info: load done"), std::string::npos) << log;
