@@ -9,6 +9,8 @@
 //    readout work on it like on any other level.
 //  - Kills after the count has reached zero still count down (the readout may show a negative
 //    number), but the level ends, and pays, once.
+//  - A scene without spider templates spawns no wave: its kill readout is hidden (the count is kept
+//    as in any level) and the hint does not blink.
 //  - Missing content (spawn places, templates, box places, readouts) is logged once, naming the
 //    scene and the field, and the level starts with what can be placed.
 
@@ -80,12 +82,16 @@ void playercontroller::start() {
                      level, "); they hold ", pole.size(), ", ", dinoo.size(), " and ", dinostringy.size());
     levelCount(level) = row.count;
     writeKillReadout(level);
+    // A scene that spawns no wave (the AI demonstration) shows no count (it is still kept) and blinks
+    // no hint.
+    const bool wave = !dinoNaInst.empty();
+    if (Text* label = dinoTokill.get(); label && !wave) label->object().setActive(false);
     spawnWave(level);
 
     if (RawImage* overlay = painflashtexture.get()) overlay->crossFadeAlpha(0, 0, true);
     armorText();
     cameranextposition = camerahighposition;
-    startRoutine(FindTextEvent());
+    if (wave) startRoutine(FindTextEvent());
     setLevelObject(kHint, false);
 }
 

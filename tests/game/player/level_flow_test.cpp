@@ -244,6 +244,19 @@ TEST_F(LevelFlow, TheHintBlinksSevenTimesAndStandsStillWhilePaused) {
     EXPECT_FALSE(panels[5]->activeSelf());
 }
 
+TEST_F(LevelFlow, ASceneWithoutAWaveShowsNoReadoutAndNoHint) {
+    startLevel(0, [](playercontroller& pc) { pc.dinoNaInst.clear(); });
+    bool hinted = false;
+    for (int frame = 0; frame < 60 * 4; ++frame) {
+        world.step(kDt);
+        hinted = hinted || panels[5]->activeSelf();
+    }
+    EXPECT_FALSE(readout->object().activeInHierarchy());
+    EXPECT_FALSE(hinted);
+    EXPECT_TRUE(named("test_spider").empty());
+    EXPECT_TRUE(panels[2]->activeSelf()) << "the other readouts stay";
+}
+
 TEST_F(LevelFlow, LaterRoundsAddSpidersAndHideTheLateLevelObject) {
     struct Case {
         int stored;
