@@ -46,6 +46,14 @@ def r(v, digits=3):
     return [round(x, digits) for x in v]
 
 
+def write(path, data):
+    """Writes `data` to `path` below content/, formatted as every generated file is."""
+    full = os.path.join(CONTENT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(dumps(data) + "\n")
+
+
 # ---------------------------------------------------------------- objects
 def obj(name, position=None, rotation=None, scale=None, components=None, children=None, tag=None, layer=None,
         active=True):
@@ -108,6 +116,34 @@ def instance(name, template, position, yaw=0, overrides=None):
     if overrides:
         o["overrides"] = overrides
     return o
+
+
+# ---------------------------------------------------------------- interface (the HUD's and panels' pieces)
+def rect(anchor_min, anchor_max=None, size=(0, 0), pos=(0, 0), pivot=None):
+    c = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+         "sizeDelta": list(size), "anchoredPosition": list(pos)}
+    if pivot:
+        c["pivot"] = list(pivot)
+    return c
+
+
+def fill():
+    """A rectangle over the whole of its parent."""
+    return rect((0, 0), (1, 1), (0, 0))
+
+
+def text(value, size=24, align="MiddleCenter", color=(1, 1, 1, 1), bold=False):
+    c = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": list(color)}
+    if bold:
+        c["bold"] = True
+    return c
+
+
+def image(color, raycast=None):
+    c = {"type": "Image", "color": list(color)}
+    if raycast is not None:
+        c["raycastTarget"] = raycast
+    return c
 
 
 # ---------------------------------------------------------------- light and air

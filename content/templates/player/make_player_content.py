@@ -12,47 +12,12 @@ import sys
 
 # The JSON formatting and the object helpers are the level kit's, shared with the level scenes.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "levels"))
-from levelkit import box, dumps, mesh, obj, obstacle, r  # noqa: E402
+from levelkit import box, fill, image, mesh, obj, obstacle, r, rect, text, write  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
-# ---------------------------------------------------------------- formatting
-
-def write(path, data):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        f.write(dumps(data) + "\n")
-
-
 # ---------------------------------------------------------------- UI
-def rect(anchor_min, anchor_max=None, size=(0, 0), pos=(0, 0), pivot=None):
-    c = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
-         "sizeDelta": list(size), "anchoredPosition": list(pos)}
-    if pivot:
-        c["pivot"] = list(pivot)
-    return c
-
-
-def fill():
-    return rect((0, 0), (1, 1), (0, 0))
-
-
-def text(value, size=24, align="MiddleCenter", color=(1, 1, 1, 1), bold=False):
-    c = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": list(color)}
-    if bold:
-        c["bold"] = True
-    return c
-
-
-def image(color, raycast=None):
-    c = {"type": "Image", "color": list(color)}
-    if raycast is not None:
-        c["raycastTarget"] = raycast
-    return c
-
-
 ACCENT = [0.86, 0.22, 0.12, 1]
 BUTTON = [0.14, 0.15, 0.13, 0.92]
 PANEL = [0.07, 0.08, 0.06, 0.94]

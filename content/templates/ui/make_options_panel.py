@@ -10,9 +10,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "levels"))
-from levelkit import dumps, obj  # noqa: E402
-
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+import levelkit  # noqa: E402
+from levelkit import fill, obj, rect, write  # noqa: E402
 
 ACCENT = [0.86, 0.22, 0.12, 1]
 BUTTON = [0.14, 0.15, 0.13, 0.92]
@@ -26,28 +25,14 @@ ACTIONS = ["Move forward", "Move back", "Strafe left", "Strafe right", "Fire", "
            "Reload", "Throw grenade", "Next weapon", "Previous weapon", "Pause"]
 
 
-def rect(anchor_min, anchor_max=None, size=(0, 0), pos=(0, 0), pivot=None):
-    c = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
-         "sizeDelta": list(size), "anchoredPosition": list(pos)}
-    if pivot:
-        c["pivot"] = list(pivot)
-    return c
-
-
-def fill():
-    return rect((0, 0), (1, 1), (0, 0))
-
-
 def top_left(x, y, w, h):
     """A rectangle at (x, y) from its parent's top left corner."""
     return rect((0, 0), size=(w, h), pos=(x, y), pivot=(0, 0))
 
 
 def text(value, size=22, align="MiddleLeft", color=CAPTION, bold=False):
-    c = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": list(color)}
-    if bold:
-        c["bold"] = True
-    return c
+    """The panel's texts: captions on the left, in the caption colour, unless told otherwise."""
+    return levelkit.text(value, size, align, color, bold)
 
 
 def label(value, size=20, color=(1, 1, 1, 1)):
@@ -186,5 +171,4 @@ def options_panel():
 
 
 if __name__ == "__main__":
-    with open(os.path.join(ROOT, "templates/ui/options_panel.json"), "w") as f:
-        f.write(dumps(options_panel()) + "\n")
+    write("templates/ui/options_panel.json", options_panel())
