@@ -9,14 +9,29 @@
 #include <memory>
 #include <string>
 
+#include "ai/core/ai_behaviors.h"
+#include "anim/animation.h"
 #include "core/world.h"
 #include "engine.h"
 #include "input/input_service.h"
 #include "input/scripted_input.h"
+#include "menu/stored_keys.h"
+#include "player/camerarotate.h"
 #include "scratch_dir.h"
 #include "store/settings.h"
+#include "weapons/weapon_selector.h"
 
 namespace pavouk::testing {
+
+/// Stored values that put these weapons (catalogue indices) in the three carried slots, as the shop
+/// leaves them; for startLevel's `prepare`.
+inline std::function<void(Settings&)> carrying(int first, int second, int third) {
+    return [=](Settings& s) {
+        s.setInt(kFirstWeapon, first);
+        s.setInt(kSecondWeapon, second);
+        s.setInt(kThirdWeapon, third);
+    };
+}
 
 class LevelRun : public ::testing::Test {
 protected:
@@ -68,6 +83,45 @@ protected:
         const float look = turn / (6 * 0.5f * kDt * kFrames);
         script->at(now()).axis("Mouse X", look).at(now() + kFrames).axis("Mouse X", 0);
         runFrames(kFrames + settleFrames);
+    }
+};
+
+/// A level run at the range: the player carries the stored weapons in, the level's spiders are taken
+/// out after the start so that nothing but the player acts, and the view can be aimed at a point.
+class RangeRun : public LevelRun {
+protected:
+    weaponselector* selector = nullptr;
+    camerarotate* pitch = nullptr;
+    SceneObject* camera = nullptr;
+
+    /// Starts "Hra" carrying these weapons. Call from SetUp() and ASSERT_NO_FATAL_FAILURE on it.
+    void startAtTheRange(std::uint64_t seed, int first, int second, int third) {
+        ASSERT_TRUE(startLevel("Hra", seed, carrying(first, second, third)));
+        runFrames(1);
+        for (AIBehaviors* spider : engine->world().findObjectsOfType<AIBehaviors>())
+            engine->world().destroy(spider->object());
+        selector = player->getComponent<weaponselector>();
+        camera = player->find("Main Camera");
+        ASSERT_NE(selector, nullptr);
+        ASSERT_NE(camera, nullptr);
+        pitch = camera->getComponent<camerarotate>();
+        ASSERT_NE(pitch, nullptr);
+    }
+    /// The weapon in the hands.
+    [[nodiscard]] SceneObject* held() const { return selector->weaponAt(selector->currentWeapon); }
+    /// Held, active and done with its ready clip: the trigger works.
+    [[nodiscard]] bool ready() const {
+        const SceneObject* w = held();
+        const Animation* clips = w ? w->getComponent<Animation>() : nullptr;
+        return w && w->activeInHierarchy() && clips && !clips->isPlaying();
+    }
+    /// Turns to `point` with the look axis and tilts the view onto it.
+    void aimAt(const Vec3& point) {
+        face(point, 40);
+        const Vec3 d = point - camera->transform().position();
+        pitch->rotationY = glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z)));
+        pitch->recoilOffset = 0;
+        runFrames(10);
     }
 };
 

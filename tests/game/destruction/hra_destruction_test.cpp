@@ -28,11 +28,7 @@ struct HraDestruction : pavouk::testing::LevelRun {
 
     void SetUp() override {
         // The launcher in the first slot, so it is in the hands from the start.
-        ASSERT_TRUE(startLevel("Hra", 11, [](Settings& s) {
-            s.setInt("firstweapon", 3);
-            s.setInt("secondweapon", 2);
-            s.setInt("thirdweapon", 0);
-        }));
+        ASSERT_TRUE(startLevel("Hra", 11, pavouk::testing::carrying(3, 2, 0)));
         selector = player->getComponent<weaponselector>();
         ASSERT_TRUE(runFor(6, [&] {
             return launcher() && launcher()->currentammo > 0 && !launcher()->isreloading;
@@ -50,11 +46,7 @@ struct HraDestruction : pavouk::testing::LevelRun {
 /// The rifle in the hands: its grenade thrower answers the grenade key.
 struct HraGrenades : pavouk::testing::LevelRun {
     void SetUp() override {
-        ASSERT_TRUE(startLevel("Hra", 11, [](Settings& s) {
-            s.setInt("firstweapon", 2);
-            s.setInt("secondweapon", 3);
-            s.setInt("thirdweapon", 0);
-        }));
+        ASSERT_TRUE(startLevel("Hra", 11, pavouk::testing::carrying(2, 3, 0)));
         runFor(3, [] { return false; });  // readied, the supply boxes down
     }
     void face(const Vec3& target) { LevelRun::face(target, 30); }

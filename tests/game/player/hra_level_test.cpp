@@ -32,11 +32,7 @@ struct HraLevel : pavouk::testing::LevelRun {
 
     void SetUp() override {
         // The carried weapons of a first run: pistol, assault rifle, submachine gun.
-        ASSERT_TRUE(startLevel("Hra", 7, [](Settings& s) {
-            s.setInt("firstweapon", 0);
-            s.setInt("secondweapon", 2);
-            s.setInt("thirdweapon", 4);
-        }));
+        ASSERT_TRUE(startLevel("Hra", 7, pavouk::testing::carrying(0, 2, 4)));
         runFrames(30);
         pc = player->getComponent<playercontroller>();
         ASSERT_NE(pc, nullptr);

@@ -68,41 +68,9 @@ double reserveOf(Component& weapon) {
     return -1;
 }
 
-class HraArsenal : public pavouk::testing::LevelRun, public ::testing::WithParamInterface<ArsenalCase> {
+class HraArsenal : public pavouk::testing::RangeRun, public ::testing::WithParamInterface<ArsenalCase> {
 protected:
-    weaponselector* selector = nullptr;
-    camerarotate* pitch = nullptr;
-    SceneObject* camera = nullptr;
-
-    void SetUp() override {
-        const int index = GetParam().index;
-        ASSERT_TRUE(startLevel("Hra", 21, [index](Settings& s) {
-            s.setInt("firstweapon", index);
-            s.setInt("secondweapon", 2);
-            s.setInt("thirdweapon", 4);
-        }));
-        runFrames(1);
-        for (AIBehaviors* spider : engine->world().findObjectsOfType<AIBehaviors>())
-            engine->world().destroy(spider->object());
-        selector = player->getComponent<weaponselector>();
-        camera = player->find("Main Camera");
-        ASSERT_NE(selector, nullptr);
-        ASSERT_NE(camera, nullptr);
-        pitch = camera->getComponent<camerarotate>();
-    }
-    [[nodiscard]] SceneObject* held() const { return selector->weaponAt(0); }
-    [[nodiscard]] bool ready() const {
-        const SceneObject* w = held();
-        const Animation* clips = w ? w->getComponent<Animation>() : nullptr;
-        return w && w->activeInHierarchy() && clips && !clips->isPlaying();
-    }
-    void aimAt(const Vec3& point) {
-        face(point, 40);
-        const Vec3 d = point - camera->transform().position();
-        pitch->rotationY = glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z)));
-        pitch->recoilOffset = 0;
-        runFrames(10);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startAtTheRange(21, GetParam().index, 2, 4)); }
 };
 
 TEST_P(HraArsenal, CarriedFiredReloadedAndRefilledAtTheRange) {

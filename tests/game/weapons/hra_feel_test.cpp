@@ -23,47 +23,13 @@
 namespace pavouk::weapons_test {
 namespace {
 
-struct HraFeel : pavouk::testing::LevelRun {
-    weaponselector* selector = nullptr;
-    camerarotate* pitch = nullptr;
-    SceneObject* camera = nullptr;
-
-    void SetUp() override {
-        // The carried weapons of a first run: pistol, assault rifle, submachine gun.
-        ASSERT_TRUE(startLevel("Hra", 11, [](Settings& s) {
-            s.setInt("firstweapon", 0);
-            s.setInt("secondweapon", 2);
-            s.setInt("thirdweapon", 4);
-        }));
-        runFrames(1);
-        for (AIBehaviors* spider : engine->world().findObjectsOfType<AIBehaviors>())
-            engine->world().destroy(spider->object());
-        selector = player->getComponent<weaponselector>();
-        camera = player->find("Main Camera");
-        ASSERT_NE(selector, nullptr);
-        ASSERT_NE(camera, nullptr);
-        pitch = camera->getComponent<camerarotate>();
-        ASSERT_NE(pitch, nullptr);
-    }
+struct HraFeel : pavouk::testing::RangeRun {
+    // The carried weapons of a first run: pistol, assault rifle, submachine gun.
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startAtTheRange(11, 0, 2, 4)); }
     void run(int frames, float dt) {
         engine->runUntil([] { return false; }, frames, dt);
     }
-    [[nodiscard]] SceneObject* held() const { return selector->weaponAt(selector->currentWeapon); }
     [[nodiscard]] Firearm* heldGun() const { return held() ? held()->getComponent<Firearm>() : nullptr; }
-    /// Held, active and done with its ready clip: the trigger works.
-    [[nodiscard]] bool ready() const {
-        const SceneObject* w = held();
-        const Animation* clips = w ? w->getComponent<Animation>() : nullptr;
-        return w && w->activeInHierarchy() && clips && !clips->isPlaying();
-    }
-    /// Turns to `point` with the look axis and tilts the view onto it.
-    void aimAt(const Vec3& point) {
-        face(point, 40);
-        const Vec3 d = point - camera->transform().position();
-        pitch->rotationY = glm::degrees(std::atan2(d.y, std::hypot(d.x, d.z)));
-        pitch->recoilOffset = 0;
-        runFrames(10);
-    }
 };
 
 struct BurstCase {
