@@ -3,25 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
-#include "anim/anim_types.h"
-#include "audio/audio_types.h"
-#include "core/content.h"
-#include "destruction/register_destruction.h"
-#include "game_types.h"
-#include "menu/first_run.h"
 #include "menu/weapon_catalogue.h"
-#include "physics/colliders.h"
 #include "render/camera.h"
 #include "render/mesh_renderer.h"
-#include "render/render_service.h"
-#include "scene/build_list.h"
 #include "ui/text_label.h"
-#include "ui/ui_types.h"
-#include "weapon_world.h"
+#include "weapon_content_world.h"
 #include "weapons/generic_shooter.h"
 #include "weapons/machine_gun.h"
 #include "weapons/raycast_fire.h"
@@ -31,47 +20,20 @@
 namespace pavouk::weapons_test {
 namespace {
 
-struct WeaponContentTest : ::testing::Test {
-    TempDir dir;
-    Log log;
-    LogCapture captured{log};
-    World world{log, 3};
-    Content& content = world.addService(std::make_unique<Content>(PAVOUK_CONTENT_DIR));
-    PhysicsWorld& physics = world.addService(std::make_unique<PhysicsWorld>(world));
-    InputService& input = world.addService(std::make_unique<InputService>(log));
-    ScriptedInput& script = static_cast<ScriptedInput&>(input.addSource(std::make_unique<ScriptedInput>()));
-    AudioService& audio = world.addService(std::make_unique<AudioService>(world, AudioDeviceMode::Silent));
-    TemplateLibrary* templates = nullptr;
-
-    SceneObject* player = nullptr;
+struct WeaponContentTest : WeaponContentWorld {
     weaponselector* selector = nullptr;
     Text* readout = nullptr;
     SceneObject* rig = nullptr;
     std::set<std::uint64_t> effectsSeen;  // handles of the impact effects seen alive
 
-    WeaponContentTest() {
-        EXPECT_TRUE(BuildList::load(content, log, world.layers()));
-        registerPhysicsTypes(world.types());
-        registerRenderTypes(world.types());
-        registerAnimTypes(world.types());
-        registerAudioTypes(world.types());
-        registerUiTypes(world.types());
-        registerGameTypes(world.types());
-        registerDestructionTypes(world.types());
-        templates = &world.addService(std::make_unique<TemplateLibrary>(world, content));
-        // A first run: the pistol, the machine gun and the submachine gun in the slots.
-        Settings& settings = world.addService(Settings::open(dir.path() / "settings.db", log));
-        initialiseStoredSettings(settings);
-
-        player = &world.createObject("Player");
-        player->setTag("Player");
-        player->setLayer(world.layers().find("Player"));
-        player->setActive(false);
-        SceneObject& camera = world.createObject("Main Camera", player);
-        camera.setTag("MainCamera");
-        camera.transform().setLocalPosition(Vec3(0, 1.75f, 0));
-        camera.addComponent<Camera>();
-        rig = templates->spawn({"templates/weapons/weapon_rig.json"}, &camera);
+    WeaponContentTest() : WeaponContentWorld(3) {
+        afterStep = [this] {
+            world.forEachObject([&](SceneObject& o) {
+                if (o.name().rfind("impact_", 0) == 0)
+                    effectsSeen.insert(std::uint64_t(o.handle().generation) << 32 | o.handle().index);
+            });
+        };
+        rig = templates->spawn({"templates/weapons/weapon_rig.json"}, camera);
 
         selector = &player->addComponent<weaponselector>();
         selector->Weapons = levelList();
@@ -81,11 +43,6 @@ struct WeaponContentTest : ::testing::Test {
         player->setActive(true);
     }
 
-    ~WeaponContentTest() override {
-        if (HasFailure())
-            for (const LogLine& l : captured.lines())
-                std::fprintf(stderr, "%s: %s\n", std::string(logLevelName(l.level)).c_str(), l.text.c_str());
-    }
     /// The level's weapon list: the rig's weapons in catalogue order.
     [[nodiscard]] std::vector<ObjectRef> levelList() const {
         std::vector<ObjectRef> list;
@@ -95,16 +52,6 @@ struct WeaponContentTest : ::testing::Test {
             list.emplace_back(rig->find("WeaponRoot/" + e.object));
         return list;
     }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            world.step(kFrame);
-            world.forEachObject([&](SceneObject& o) {
-                if (o.name().rfind("impact_", 0) == 0)
-                    effectsSeen.insert(std::uint64_t(o.handle().generation) << 32 | o.handle().index);
-            });
-        }
-    }
-    void stepFor(float seconds) { step(static_cast<int>(seconds / kFrame + 0.5f)); }
     [[nodiscard]] SceneObject* weapon(const char* name) const {
         return rig ? rig->find(std::string("WeaponRoot/") + name) : nullptr;
     }
@@ -114,15 +61,7 @@ struct WeaponContentTest : ::testing::Test {
         return n;
     }
     /// A wall of the given surface straight ahead of the camera.
-    DamageProbe& wall(const char* tag) {
-        SceneObject& w = world.createObject("Wall");
-        w.setTag(tag);
-        w.setLayer(world.layers().find("Props"));
-        w.transform().setPosition(Vec3(0, 1.75f, 12));
-        w.addComponent<BoxCollider>().size = Vec3(20, 20, 1);
-        physics.syncTransforms();
-        return w.addComponent<DamageProbe>();
-    }
+    DamageProbe& wall(const char* tag) { return target(Vec3(0, 1.75f, 12), Vec3(20, 20, 1), "Wall", tag); }
 };
 
 TEST_F(WeaponContentTest, TheRigTemplateHoldsTheFinishedWeaponsAllPutAway) {

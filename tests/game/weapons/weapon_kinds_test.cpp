@@ -5,22 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-#include "anim/anim_types.h"
-#include "audio/audio_types.h"
-#include "core/content.h"
-#include "destruction/register_destruction.h"
-#include "game_types.h"
-#include "menu/first_run.h"
-#include "physics/colliders.h"
 #include "render/camera.h"
 #include "render/particle_system.h"
-#include "render/render_service.h"
-#include "scene/build_list.h"
-#include "ui/ui_types.h"
-#include "weapon_world.h"
+#include "weapon_content_world.h"
 #include "weapons/flamethrower.h"
 #include "weapons/minigun.h"
 #include "weapons/pulser.h"
@@ -30,45 +19,8 @@
 namespace pavouk::weapons_test {
 namespace {
 
-struct KindTest : ::testing::Test {
-    TempDir dir;
-    Log log;
-    LogCapture captured{log};
-    World world{log, 9};
-    Content& content = world.addService(std::make_unique<Content>(PAVOUK_CONTENT_DIR));
-    PhysicsWorld& physics = world.addService(std::make_unique<PhysicsWorld>(world));
-    InputService& input = world.addService(std::make_unique<InputService>(log));
-    ScriptedInput& script = static_cast<ScriptedInput&>(input.addSource(std::make_unique<ScriptedInput>()));
-    AudioService& audio = world.addService(std::make_unique<AudioService>(world, AudioDeviceMode::Silent));
-    TemplateLibrary* templates = nullptr;
-    SceneObject* player = nullptr;
-    SceneObject* camera = nullptr;
-
-    KindTest() {
-        EXPECT_TRUE(BuildList::load(content, log, world.layers()));
-        registerPhysicsTypes(world.types());
-        registerRenderTypes(world.types());
-        registerAnimTypes(world.types());
-        registerAudioTypes(world.types());
-        registerUiTypes(world.types());
-        registerGameTypes(world.types());
-        registerDestructionTypes(world.types());
-        templates = &world.addService(std::make_unique<TemplateLibrary>(world, content));
-        initialiseStoredSettings(world.addService(Settings::open(dir.path() / "settings.db", log)));
-        player = &world.createObject("Player");
-        player->setTag("Player");
-        player->setLayer(world.layers().find("Player"));
-        player->setActive(false);
-        camera = &world.createObject("Main Camera", player);
-        camera->setTag("MainCamera");
-        camera->transform().setLocalPosition(Vec3(0, 1.75f, 0));
-        camera->addComponent<Camera>();
-    }
-    ~KindTest() override {
-        if (HasFailure())
-            for (const LogLine& l : captured.lines())
-                std::fprintf(stderr, "%s: %s\n", std::string(logLevelName(l.level)).c_str(), l.text.c_str());
-    }
+struct KindTest : WeaponContentWorld {
+    KindTest() : WeaponContentWorld(9) {}
     /// The weapon of a template in the player's hands, ready to fire.
     template <class W = Firearm>
     W& hold(const char* file) {
@@ -82,25 +34,11 @@ struct KindTest : ::testing::Test {
         EXPECT_NE(gun, nullptr);
         return *gun;
     }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world.step(kFrame);
-    }
-    void stepFor(float seconds) { step(static_cast<int>(seconds / kFrame + 0.5f)); }
     void trigger(bool down) {
         if (down)
             script.at(input.frame()).buttonDown("Shoot");
         else
             script.at(input.frame()).buttonUp("Shoot");
-    }
-    /// A box of `size` centred at `at` (world), recording the damage it takes.
-    DamageProbe& target(const Vec3& at, const Vec3& size, const char* name = "Target") {
-        SceneObject& w = world.createObject(name);
-        w.setTag("concrete");
-        w.setLayer(world.layers().find("Props"));
-        w.transform().setPosition(at);
-        w.addComponent<BoxCollider>().size = size;
-        physics.syncTransforms();
-        return w.addComponent<DamageProbe>();
     }
     [[nodiscard]] Vec3 eye() const { return camera->transform().position(); }
 };
