@@ -15,15 +15,7 @@ namespace {
 
 /// The game's own templates and resources of this subsystem, spawned from the real content.
 struct DestructionContentTest : DestructionWorld {
-    DestructionContentTest() {
-        const std::filesystem::path game = PAVOUK_CONTENT_DIR;
-        std::filesystem::create_directories(root / "templates");
-        // Copied, not linked: content paths may not lead out of the content folder.
-        std::filesystem::copy(game / "templates/destruction", root / "templates/destruction",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::copy(game / "resources", root / "resources",
-                              std::filesystem::copy_options::recursive);
-    }
+    DestructionContentTest() { copyGameDestructionContent(); }
     SceneObject* spawn(const std::string& file) {
         return templates->spawn({"templates/destruction/" + file}, Vec3(0, 0, 0), identityRotation());
     }

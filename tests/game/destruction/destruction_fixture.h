@@ -24,6 +24,7 @@
 #include "destruction/register_destruction.h"
 #include "messages.h"
 #include "nav/nav_types.h"
+#include "object_builders.h"
 #include "physics/colliders.h"
 #include "physics/physics_world.h"
 #include "physics/register_physics.h"
@@ -110,28 +111,31 @@ struct DestructionWorld : ::testing::Test {
         write(path, R"({"object": {"name": ")" + name + R"(", "components": )" + components + "}}");
     }
 
+    /// The game's own destruction templates and the resources they load, copied into the private
+    /// content folder (copied, not linked: content paths may not lead out of the content folder).
+    void copyGameDestructionContent() {
+        const std::filesystem::path game = PAVOUK_CONTENT_DIR;
+        std::filesystem::create_directories(root / "templates");
+        std::filesystem::copy(game / "templates/destruction", root / "templates/destruction",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(game / "resources", root / "resources",
+                              std::filesystem::copy_options::recursive);
+    }
+
     SceneObject& object(const std::string& name, const Vec3& position = Vec3(0),
                         SceneObject* parent = nullptr) {
-        SceneObject& o = world.createObject(name, parent);
-        o.transform().setPosition(position);
-        return o;
+        return pavouk::testing::placeObject(world, name, position, parent);
     }
     BoxCollider& box(const std::string& name, const Vec3& position, const Vec3& size,
                      SceneObject* parent = nullptr) {
-        auto& b = object(name, position, parent).addComponent<BoxCollider>();
-        b.size = size;
-        return b;
+        return pavouk::testing::placeBox(world, name, position, size, parent);
     }
     SphereCollider& sphere(const std::string& name, const Vec3& position, float radius) {
-        auto& s = object(name, position).addComponent<SphereCollider>();
-        s.radius = radius;
-        return s;
+        return pavouk::testing::placeSphere(world, name, position, radius);
     }
+    /// A body without gravity unless asked: most blasts here push things in the air.
     RigidBody& body(Collider& shape, float mass = 1, bool gravity = false) {
-        auto& rb = shape.object().addComponent<RigidBody>();
-        rb.mass = mass;
-        rb.useGravity = gravity;
-        return rb;
+        return pavouk::testing::addBody(shape, mass, gravity);
     }
     DamageRecorder& recorder(SceneObject& o) { return o.addComponent<DamageRecorder>(); }
 

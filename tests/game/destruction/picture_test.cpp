@@ -49,13 +49,7 @@ struct PictureTest : DestructionWorld {
     std::filesystem::path out = std::filesystem::path(PAVOUK_BINARY_DIR) / "destruction_out";
 
     PictureTest() {
-        const std::filesystem::path game = PAVOUK_CONTENT_DIR;
-        std::filesystem::create_directories(root / "templates");
-        // Copied, not linked: content paths may not lead out of the content folder.
-        std::filesystem::copy(game / "templates/destruction", root / "templates/destruction",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::copy(game / "resources", root / "resources",
-                              std::filesystem::copy_options::recursive);
+        copyGameDestructionContent();
         std::filesystem::create_directories(out);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         RenderOptions options;

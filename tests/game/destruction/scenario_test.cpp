@@ -13,13 +13,7 @@ namespace {
 
 struct ScenarioTest : DestructionWorld {
     ScenarioTest() {
-        const std::filesystem::path game = PAVOUK_CONTENT_DIR;
-        std::filesystem::create_directories(root / "templates");
-        // Copied, not linked: content paths may not lead out of the content folder.
-        std::filesystem::copy(game / "templates/destruction", root / "templates/destruction",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::copy(game / "resources", root / "resources",
-                              std::filesystem::copy_options::recursive);
+        copyGameDestructionContent();
         box("Ground", {0, -0.5f, 0}, {400, 1, 400});
         physics->setGravity({0, -9.81f, 0});
     }

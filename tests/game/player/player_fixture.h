@@ -4,9 +4,10 @@
 // the level builds it: a root with GameOver, the player tagged "Player" with its mover,
 // playercontroller, playerrotate and weaponselector, its camera with camerarotate, and its body.
 
-#include "scratch_dir.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include "object_builders.h"
+#include "scratch_dir.h"
 
 #include <filesystem>
 #include <memory>
@@ -77,15 +78,11 @@ struct PlayerWorld : ::testing::Test {
     AudioService& audio = world.addService(std::make_unique<AudioService>(world, AudioDeviceMode::Silent));
 
     SceneObject& object(const std::string& name, const Vec3& position, SceneObject* parent = nullptr) {
-        SceneObject& o = world.createObject(name, parent);
-        o.transform().setPosition(position);
-        return o;
+        return pavouk::testing::placeObject(world, name, position, parent);
     }
     BoxCollider& box(const std::string& name, const Vec3& position, const Vec3& size,
                      SceneObject* parent = nullptr) {
-        auto& b = object(name, position, parent).addComponent<BoxCollider>();
-        b.size = size;
-        return b;
+        return pavouk::testing::placeBox(world, name, position, size, parent);
     }
     /// A floor whose top is at height 0.
     void floor() { box("floor", {0, -0.5f, 0}, {200, 1, 200}); }
