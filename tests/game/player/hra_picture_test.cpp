@@ -2,23 +2,17 @@
 // renderer (an offscreen window), its last frame saved and looked at. The picture is kept in the build
 // folder (screenshots/hra.png) for people to look at too. Skipped when the executable is not built.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "player_fixture.h"
+#include "run_program.h"
 #include "stb_image.h"
-
-extern char** environ;
 
 namespace pavouk::player_test {
 namespace {
@@ -26,32 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kExe = fs::path(PAVOUK_BINARY_DIR) / "apps" / "pavouk";
-
-/// Runs the executable with `args` and the extra environment; returns its exit status (-1: not run).
-int run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-        const fs::path& errFile) {
-    std::vector<std::string> all{kExe.string()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 /// An RGB picture read from a PNG.
 struct Picture {
@@ -80,25 +48,21 @@ Picture load(const fs::path& file) {
     return p;
 }
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(HraPicture, TheLevelAndItsReadoutsAreOnScreen) {
     if (!fs::exists(kExe)) GTEST_SKIP() << kExe << " is not built";
     TempDir dir;
     const fs::path shot = dir / "hra.png";
     // 200 frames: the first weapon is in the hands by then (the selector readies it after 2 s).
-    const int status = run({"--scene", "Hra", "--frames", "200", "--fixed-dt", "0.0166667", "--windowed",
-                            "--size", "1280x720", "--data-dir", (dir / "data").string(), "--log",
-                            (dir / "log").string(), "--screenshot", shot.string()},
-                           {"SDL_VIDEODRIVER=offscreen"}, dir / "stderr");
-    ASSERT_EQ(status, 0) << readFile(dir / "stderr");
+    pavouk::testing::RunOptions offscreen;
+    offscreen.env = {{"SDL_VIDEODRIVER", "offscreen"}};
+    const pavouk::testing::ProcessResult r = pavouk::testing::runProgram(
+        {kExe.string(), "--scene", "Hra", "--frames", "200", "--fixed-dt", "0.0166667", "--windowed",
+         "--size", "1280x720", "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string(),
+         "--log", (dir / "log").string(), "--screenshot", shot.string()},
+        offscreen);
+    ASSERT_EQ(r.status, 0) << r.err;
     const Picture p = load(shot);
-    ASSERT_EQ(p.width, 1280) << readFile(dir / "stderr");
+    ASSERT_EQ(p.width, 1280) << r.err;
     ASSERT_EQ(p.height, 720);
     std::error_code ec;
     fs::create_directories(fs::path(PAVOUK_BINARY_DIR) / "screenshots", ec);
