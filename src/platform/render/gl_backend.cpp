@@ -70,7 +70,7 @@ struct Target {
 /// far less than noise computed per pixel. It holds the grain at two scales, the second four times
 /// finer, mixed half and half: one lookup where a surface would otherwise need two (on software GL
 /// a mipmapped lookup is a large part of a pixel's cost).
-GLuint makeDetailMap() {
+GLuint makeDetailMap(GLint minify) {
     constexpr int kSize = 512;
     const auto lattice = [](int x, int y, int period) {
         std::uint32_t h = static_cast<std::uint32_t>((x % period + period) % period) * 0x8da6b343u ^
@@ -106,7 +106,7 @@ GLuint makeDetailMap() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -163,6 +163,12 @@ public:
     [[nodiscard]] std::uint32_t uiTexture(const std::string& path) override { return texture(path); }
 
 private:
+    /// Minified textures: trilinear on a GPU. Software GL reads the nearest mipmap level only (four
+    /// texels instead of eight; a fifth of a frame's work at the default level) and the blend between
+    /// levels is not missed at its reduced scale.
+    [[nodiscard]] GLint minifyFilter() const {
+        return software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    }
     const GpuMesh& gpuMesh(const MeshAsset& mesh);
     GLuint texture(const std::string& path);
     void drawShadowMap(const FrameData& f);
@@ -262,7 +268,6 @@ bool GlBackend::init(std::string& error) {
     glUniform1i(mesh_["uTexture"], 0);
     glUniform1i(mesh_["uShadowMap"], 1);
     glUniform1i(mesh_["uDetailMap"], 2);
-    detailMap_ = makeDetailMap();
     copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -270,7 +275,9 @@ bool GlBackend::init(std::string& error) {
                              std::strstr(renderer, "swrast") || std::strstr(renderer, "Software Rasterizer"));
     if (software_)
         log_.info("RENDER: software GL (", renderer,
-                  "): the scene is drawn at the quality level's software scale, without multisampling");
+                  "): the scene is drawn at the quality level's software scale, without multisampling, "
+                  "textures from their nearest mipmap level");
+    detailMap_ = makeDetailMap(minifyFilter());
     if (renderer && std::strstr(renderer, "llvmpipe")) {
         // Software GL allocates per draw call; larger malloc thresholds stop the churn of mapping and
         // trimming memory (several times faster frames with hundreds of draws).
@@ -340,7 +347,7 @@ GLuint GlBackend::texture(const std::string& path) {
         glBindTexture(GL_TEXTURE_2D, id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minifyFilter());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
