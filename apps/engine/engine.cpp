@@ -14,7 +14,7 @@
 #include "game_types.h"
 #include "input/input_script_file.h"
 #include "input/input_service.h"
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "mesh/mesh_library.h"
 #include "nav/nav_scene_hook.h"
 #include "nav/nav_types.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game_app.h"
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "options.h"
 
 int main(int argc, char** argv) {

@@ -15,9 +15,9 @@
 #include "engine.h"
 #include "input/input_service.h"
 #include "input/scripted_input.h"
-#include "menu/stored_keys.h"
 #include "player/camerarotate.h"
 #include "scratch_dir.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "weapons/weapon_selector.h"
 

@@ -1,6 +1,6 @@
 #include "ads/adverts_option.h"
 
-#include "ads/ad_keys.h"
+#include "shared/ad_keys.h"
 #include "store/settings.h"
 #include "ui/canvas.h"
 #include "ui/text_label.h"

@@ -1,7 +1,7 @@
 #include "ads/reklamy.h"
 
-#include "ads/ad_keys.h"
 #include "ads/ad_service.h"
+#include "shared/ad_keys.h"
 #include "store/settings.h"
 
 namespace pavouk {

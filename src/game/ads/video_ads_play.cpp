@@ -1,7 +1,7 @@
 #include "ads/video_ads_play.h"
 
 #include "ads/ad_service.h"
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 
 namespace pavouk {

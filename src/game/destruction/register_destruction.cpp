@@ -6,11 +6,6 @@
 #include "destruction/explosion_force.h"
 #include "destruction/exploze_auta.h"
 #include "destruction/timed_destroy.h"
-#include "player/ammo.h"
-#include "weapons/grenade.h"
-#include "weapons/rocket.h"
-#include "weapons/rpg.h"
-#include "weapons/throw_grenade.h"
 
 namespace pavouk {
 
@@ -21,11 +16,6 @@ void registerDestructionTypes(TypeRegistry& types) {
     types.add<Time_destroy>();
     types.add<Destrukce_domu>();
     types.add<explozeAuta>();
-    types.add<throwgrenade>();
-    types.add<grenade>();
-    types.add<rocket>();
-    types.add<RPG>();
-    types.add<Ammo>();
 }
 
 }  // namespace pavouk

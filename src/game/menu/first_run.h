@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "shared/stored_keys.h"
 #include "store/settings.h"
-#include "stored_keys.h"
 
 namespace pavouk {
 

@@ -10,11 +10,11 @@
 #include "menu/first_run.h"
 #include "menu/items_manager.h"
 #include "menu/level_table.h"
-#include "menu/stored_keys.h"
-#include "options/rebinding_screen.h"
 #include "render/render_service.h"
 #include "render/renderer.h"
 #include "scene/scene_manager.h"
+#include "shared/input_capture.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/slider.h"
 #include "ui/text_label.h"
@@ -208,7 +208,7 @@ void GameManager::start() {
 
 void GameManager::update() {
     const InputService* input = world().service<InputService>();
-    if (!input || !input->backPressed() || KeyRebinding::capturesInput(world())) return;
+    if (!input || !input->backPressed() || inputCaptured(world())) return;
     // The question is answered by its own buttons; Escape again takes it back.
     if (SceneObject* ask = quitConfirm.get(); ask && ask->activeSelf()) {
         ask->setActive(false);

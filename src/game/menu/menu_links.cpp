@@ -2,17 +2,17 @@
 
 #include "app/url_opener.h"
 #include "core/world.h"
-#include "menu/json_file.h"
+#include "shared/json_file.h"
 
 namespace pavouk {
 
 MenuLinks MenuLinks::parse(std::string_view text, std::string_view file, Log& log) {
     MenuLinks links;
-    std::optional<nlohmann::json> doc = menu_detail::parseJsonText(text, file, log);
+    std::optional<nlohmann::json> doc = data_detail::parseJsonText(text, file, log);
     if (!doc) return links;
-    menu_detail::Problems problems(log, file);
+    data_detail::Problems problems(log, file);
     if (!doc->is_object()) {
-        problems.add("(top)", cat("expected an object of addresses, got ", menu_detail::jsonTypeName(*doc)));
+        problems.add("(top)", cat("expected an object of addresses, got ", data_detail::jsonTypeName(*doc)));
         return links;
     }
     const std::pair<std::string_view, std::string*> keys[] = {
@@ -45,7 +45,7 @@ MenuLinks MenuLinks::parse(std::string_view text, std::string_view file, Log& lo
 }
 
 MenuLinks MenuLinks::load(const World& world, std::string_view file) {
-    std::optional<std::string> text = menu_detail::readContentText(world, file);
+    std::optional<std::string> text = data_detail::readContentText(world, file);
     if (!text) return {};
     return parse(*text, file, world.log());
 }

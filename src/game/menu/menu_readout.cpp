@@ -2,7 +2,7 @@
 
 #include "menu/game_manager.h"
 #include "menu/items_manager.h"
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/text_label.h"
 

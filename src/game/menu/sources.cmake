@@ -1,10 +1,8 @@
-list(APPEND PAVOUK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/first_run.cpp ${CMAKE_CURRENT_LIST_DIR}/loading.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/stored_keys.cpp)
-# The main menu: catalogue, shop items, the menu itself, its readouts, keyboard and pad control, links.
+list(APPEND PAVOUK_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/first_run.cpp ${CMAKE_CURRENT_LIST_DIR}/loading.cpp)
+# The main menu: shop items, the menu itself, its readouts, keyboard and pad control, links.
 list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/game_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/items_manager.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/json_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_creature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/menu_navigator.cpp
@@ -13,7 +11,6 @@ list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/selector_editor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selector_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shop_opener.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/weapon_catalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/weapon_shelf.cpp)
 # The menu opens pages and quits (app), sets the quality and shows models (render), reads item bounds
 # (physics), plays the creatures' clips (anim), reads the player's rig (scene), taps items through the

@@ -17,7 +17,7 @@
 
 #include "core/world.h"
 #include "menu/game_manager.h"
-#include "menu/weapon_catalogue.h"
+#include "weapons/weapon_catalogue.h"
 
 namespace pavouk {
 

@@ -3,12 +3,12 @@
 #include "app/display_service.h"
 #include "audio/audio_service.h"
 #include "core/world.h"
-#include "menu/stored_keys.h"
-#include "options/options_table.h"
 #include "player/hud_look.h"
 #include "player/look_sensitivity.h"
 #include "player/player_options.h"
 #include "player/touch_layout.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 
 namespace pavouk {

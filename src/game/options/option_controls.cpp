@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "menu/stored_keys.h"
 #include "options/apply_options.h"
-#include "options/options_table.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/button.h"
 #include "ui/slider.h"

@@ -28,7 +28,7 @@ public:
             .operation("changed", &OptionSlider::changed);
     }
 
-    /// The option's stored key (options_table.h).
+    /// The option's stored key (shared/options_table.h).
     std::string key;
     /// Shows the value; optional.
     Ref<Text> valueText;

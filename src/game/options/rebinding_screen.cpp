@@ -126,13 +126,10 @@ bool KeyRebinding::pointerOnPromptButton(const InputService& input) const {
     return false;
 }
 
-bool KeyRebinding::capturesInput(const World& world) {
-    const InputService* input = world.service<InputService>();
-    for (const KeyRebinding* r : world.findObjectsOfType<KeyRebinding>()) {
-        if (r->listening()) return true;
-        if (input && r->stoppedFrame_ == input->frame()) return true;
-    }
-    return false;
+bool KeyRebinding::holdsInput() const {
+    if (listening()) return true;
+    const InputService* input = world().service<InputService>();
+    return input && stoppedFrame_ == input->frame();
 }
 
 }  // namespace pavouk

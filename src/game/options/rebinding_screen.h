@@ -11,13 +11,14 @@
 
 #include "core/world.h"
 #include "options/key_bindings.h"
+#include "shared/input_capture.h"
 #include "ui/text_label.h"
 
 namespace pavouk {
 
 class InputService;
 
-class KeyRebinding : public Component {
+class KeyRebinding : public Component, public InputCapture {
 public:
     static constexpr std::string_view kTypeName = "KeyRebinding";
     static void describe(TypeBuilder<KeyRebinding>& t) {
@@ -52,9 +53,9 @@ public:
     void resetDefaults();
 
     [[nodiscard]] bool listening() const { return listening_.has_value(); }
-    /// Some rebinding screen is listening, or stopped in this frame: the keys pressed now are its own,
-    /// not the game's (the pause key, the back key).
-    [[nodiscard]] static bool capturesInput(const World& world);
+    /// Listening, or stopped in this frame: the keys pressed now are the screen's, not the game's (the
+    /// pause key, the back key).
+    [[nodiscard]] bool holdsInput() const override;
 
 private:
     void listen(int action, InputKind kind);

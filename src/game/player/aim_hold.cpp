@@ -1,7 +1,7 @@
 #include "player/aim_hold.h"
 
 #include "input/input_service.h"
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "weapons/firearm.h"
 #include "weapons/weapon_selector.h"

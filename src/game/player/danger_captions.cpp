@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "menu/stored_keys.h"
-#include "options/options_table.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/text_label.h"
 

@@ -1,8 +1,8 @@
 #include "player/gameover.h"
 
 #include "input/input_service.h"
-#include "menu/stored_keys.h"
 #include "player/level_scenes.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 
 namespace pavouk {

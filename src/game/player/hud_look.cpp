@@ -1,7 +1,7 @@
 #include "player/hud_look.h"
 
-#include "menu/stored_keys.h"
-#include "options/options_table.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/graphic.h"
 #include "ui/rect_transform.h"

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "audio/audio_service.h"
-#include "menu/stored_keys.h"
 #include "player/look_sensitivity.h"
 #include "player/playercontroller.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/slider.h"
 #include "ui/ui_service.h"

@@ -17,13 +17,13 @@
 #include <limits>
 
 #include "audio/audio_source.h"
-#include "menu/stored_keys.h"
 #include "player/level_scenes.h"
 #include "player/playercontroller.h"
 #include "player/view_distance.h"
 #include "render/camera.h"
 #include "render/render_service.h"
 #include "scene/templates.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/images.h"
 #include "ui/text_label.h"

@@ -1,8 +1,8 @@
 #include "player/player_options.h"
 
-#include "menu/stored_keys.h"
-#include "options/options_table.h"
 #include "render/camera.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "weapons/firearm.h"
 #include "weapons/weapon_root.h"

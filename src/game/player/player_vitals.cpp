@@ -2,11 +2,11 @@
 // regeneration and the readouts.
 
 #include "audio/audio_source.h"
-#include "menu/stored_keys.h"
 #include "player/gameover.h"
 #include "player/playercontroller.h"
 #include "player/vitals_text.h"
 #include "scene/templates.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/images.h"
 #include "ui/text_label.h"

@@ -2,9 +2,9 @@
 
 #include "audio/audio_source.h"
 #include "input/input_service.h"
-#include "options/rebinding_screen.h"
 #include "physics/character_controller.h"
 #include "render/camera.h"
+#include "shared/input_capture.h"
 #include "ui/images.h"
 #include "ui/slider.h"
 #include "ui/text_label.h"
@@ -88,8 +88,7 @@ void playercontroller::describe(TypeBuilder<playercontroller>& t) {
 void playercontroller::update() {
     const float dt = world().time().deltaTime;
     const InputService* input = world().service<InputService>();
-    if (input && (input->backPressed() || input->getButtonDown("Pause")) &&
-        !KeyRebinding::capturesInput(world()))
+    if (input && (input->backPressed() || input->getButtonDown("Pause")) && !inputCaptured(world()))
         backPressed();
 
     // 1. Movement frame; 2. input.

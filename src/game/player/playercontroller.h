@@ -35,6 +35,7 @@
 #include "messages.h"
 #include "player/level_waves.h"
 #include "player/look_sensitivity.h"
+#include "shared/weapon_carrier.h"
 
 namespace pavouk {
 
@@ -51,7 +52,7 @@ class weaponselector;
 /// pointer and stick factors are tuned for.
 inline constexpr float kFirstRunSensitivity = 60;
 
-class playercontroller : public Component {
+class playercontroller : public Component, public WeaponCarrier {
 public:
     static constexpr std::string_view kTypeName = "playercontroller";
     static void describe(TypeBuilder<playercontroller>& t);
@@ -172,6 +173,11 @@ public:
     void update() override;
     /// The window lost focus: pause.
     void onApplicationPause(bool paused) override;
+
+    // ---- as the weapons see the player ----
+    [[nodiscard]] bool isRunning() const override { return running; }
+    [[nodiscard]] Vec3 localVelocity() const override { return localvelocity; }
+    void allowClimbing(bool allowed) override { canclimb = allowed; }
 
     // ---- messages and operations ----
     /// A hit: recoil kick, hurt sound, armour soaks whole hits while any is left, armour readout.

@@ -2,6 +2,7 @@
 
 #include "core/type_info.h"
 #include "player/aim_hold.h"
+#include "player/ammo.h"
 #include "player/arscript.h"
 #include "player/camerarotate.h"
 #include "player/danger_captions.h"
@@ -25,6 +26,7 @@ void registerPlayerTypes(TypeRegistry& types) {
     types.add<GameOver>();
     types.add<HPScript>();
     types.add<ARScript>();
+    types.add<Ammo>();
     types.add<AimHold>();
     types.add<TouchUi>();
     types.add<TouchLayout>();

@@ -1,6 +1,8 @@
-# The player: movement, ladders, vitals, look and option controls, level start-up and defeat, boxes.
+# The player: movement, ladders, vitals, look and option controls, level start-up and defeat, the
+# supply boxes (health, armour and ammunition).
 list(APPEND PAVOUK_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/aim_hold.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ammo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arscript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camerarotate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/danger_captions.cpp

@@ -1,7 +1,7 @@
 #include "player/touch_layout.h"
 
-#include "menu/stored_keys.h"
-#include "options/options_table.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/button.h"
 #include "ui/touch_controls.h"

@@ -6,9 +6,9 @@
 #include "audio/audio_source.h"
 #include "input/input_service.h"
 #include "physics/rigid_body.h"
-#include "player/playercontroller.h"
 #include "render/camera.h"
 #include "scene/templates.h"
+#include "shared/weapon_carrier.h"
 #include "weapons/flamethrower.h"
 #include "weapons/raycast_fire.h"
 #include "weapons/weapon_selector.h"
@@ -119,9 +119,9 @@ raycastfire* Firearm::rays() const {
     return r ? r->getComponent<raycastfire>() : nullptr;
 }
 
-playercontroller* Firearm::playerController() const {
+WeaponCarrier* Firearm::carrier() const {
     SceneObject* p = player.get();
-    return p ? p->getComponent<playercontroller>() : nullptr;
+    return p ? p->getComponent<WeaponCarrier>() : nullptr;
 }
 
 void Firearm::playOnMyAudio(const AssetRef& sound) {
@@ -150,7 +150,7 @@ void Firearm::start() {
         if (Camera* main = Camera::main(world())) recoilCamera = &main->object();
     if (!selector())
         warnOnce(kWarnSelector, "no weaponselector on the player; the ammunition readout stays still");
-    if (!playerController()) warnOnce(kWarnController, "no playercontroller on the player");
+    if (!carrier()) warnOnce(kWarnController, "no playercontroller on the player");
 
     ammoToReloadStatic = ammoToReload;
     nextField = normalFOV;
@@ -210,8 +210,8 @@ void Firearm::tilt(float dt) {
     const float sdt = world().time().smoothDeltaTime;
     float x = my * 20 * sdt;
     const float y = mx * 20 * sdt;
-    const playercontroller* pc = playerController();
-    if (pc && pc->running) {
+    const WeaponCarrier* pc = carrier();
+    if (pc && pc->isRunning()) {
         canfire = false;
         x += runXrotation;
     } else {
@@ -223,8 +223,8 @@ void Firearm::tilt(float dt) {
 }
 
 void Firearm::aim(float dt) {
-    const playercontroller* pc = playerController();
-    const bool running = pc && pc->running;
+    const WeaponCarrier* pc = carrier();
+    const bool running = pc && pc->isRunning();
     Transform& t = transform();
     if (aijm && canaim && !running) {
         inaccuracy = spreadAim;
@@ -426,13 +426,13 @@ void Firearm::moveCartridges() {
 Routine Firearm::setreload(float length) {
     if (weaponselector* sel = selector()) sel->canswitch = false;
     isreloading = true;
-    if (playercontroller* pc = playerController()) pc->canclimb = false;
+    if (WeaponCarrier* pc = carrier()) pc->allowClimbing(false);
     canaim = false;
     co_await wait(length);
     isreloading = false;
     canaim = true;
     if (weaponselector* sel = selector()) sel->canswitch = true;
-    if (playercontroller* pc = playerController()) pc->canclimb = true;
+    if (WeaponCarrier* pc = carrier()) pc->allowClimbing(true);
 }
 
 // ---- grenade ----
@@ -465,7 +465,7 @@ void Firearm::releaseLocks() {
         isreloading = false;
         canaim = true;
         if (weaponselector* sel = selector()) sel->canswitch = true;
-        if (playercontroller* pc = playerController()) pc->canclimb = true;
+        if (WeaponCarrier* pc = carrier()) pc->allowClimbing(true);
     }
     if (retract) {
         retract = false;

@@ -38,7 +38,7 @@ namespace pavouk {
 class Animation;
 class AudioSource;
 class Camera;
-class playercontroller;
+class WeaponCarrier;
 class raycastfire;
 class weaponselector;
 
@@ -139,7 +139,7 @@ public:
     ObjectRef grenadethrower;
     /// Child carrying raycastfire.
     ObjectRef rayfirer;
-    /// The player object: playercontroller and weaponselector.
+    /// The player object: its controller (as a WeaponCarrier) and weaponselector.
     ObjectRef player;
 
     /// The clip that the grenade routine waits for on the thrower's Animation.
@@ -223,7 +223,7 @@ protected:
 
     [[nodiscard]] Animation* clips() const;
     [[nodiscard]] weaponselector* selector() const;
-    [[nodiscard]] playercontroller* playerController() const;
+    [[nodiscard]] WeaponCarrier* carrier() const;
     /// Plays `sound` on `myAudioSource` as its clip, loop off, volume 1.
     void playOnMyAudio(const AssetRef& sound);
     void warnOnce(unsigned bit, std::string_view what);

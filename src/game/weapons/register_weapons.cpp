@@ -4,6 +4,7 @@
 #include "weapons/bolt.h"
 #include "weapons/flamethrower.h"
 #include "weapons/generic_shooter.h"
+#include "weapons/grenade.h"
 #include "weapons/machine_gun.h"
 #include "weapons/melee.h"
 #include "weapons/minigun.h"
@@ -11,9 +12,12 @@
 #include "weapons/pulser.h"
 #include "weapons/raycast_fire.h"
 #include "weapons/revolver.h"
+#include "weapons/rocket.h"
+#include "weapons/rpg.h"
 #include "weapons/shotgun.h"
 #include "weapons/slugger.h"
 #include "weapons/sniper.h"
+#include "weapons/throw_grenade.h"
 #include "weapons/weapon_root.h"
 #include "weapons/weapon_selector.h"
 
@@ -39,6 +43,11 @@ void registerWeaponTypes(TypeRegistry& types) {
     types.add<chainsaw>();
     types.add<bolt>();
     types.add<WeaponRoot>();
+    // The explosives: the launcher, its rocket, the thrower and its grenade.
+    types.add<RPG>();
+    types.add<rocket>();
+    types.add<throwgrenade>();
+    types.add<grenade>();
 }
 
 }  // namespace pavouk

@@ -2,7 +2,7 @@
 
 #include "anim/animation.h"
 #include "input/input_service.h"
-#include "player/playercontroller.h"
+#include "shared/weapon_carrier.h"
 #include "weapons/weapon_selector.h"
 
 namespace pavouk {
@@ -21,7 +21,7 @@ void shotgun::startReload(float length) {
 
 Routine shotgun::loadShells(float perShell) {
     if (weaponselector* sel = selector()) sel->canswitch = false;
-    if (playercontroller* pc = playerController()) pc->canclimb = false;
+    if (WeaponCarrier* pc = carrier()) pc->allowClimbing(false);
     isreloading = true;
     canaim = false;
     const InputService* input = world().service<InputService>();
@@ -37,7 +37,7 @@ Routine shotgun::loadShells(float perShell) {
     isreloading = false;
     canaim = true;
     if (weaponselector* sel = selector()) sel->canswitch = true;
-    if (playercontroller* pc = playerController()) pc->canclimb = true;
+    if (WeaponCarrier* pc = carrier()) pc->allowClimbing(true);
 }
 
 }  // namespace pavouk

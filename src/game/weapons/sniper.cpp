@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "player/playercontroller.h"
 #include "render/camera.h"
+#include "shared/weapon_carrier.h"
 #include "weapons/raycast_fire.h"
 
 namespace pavouk {
@@ -31,8 +31,8 @@ void sniper::showScope(bool on) {
 }
 
 void sniper::kindStep(float) {
-    const playercontroller* pc = playerController();
-    const bool aiming = aijm && canaim && !(pc && pc->running) && !retract;
+    const WeaponCarrier* pc = carrier();
+    const bool aiming = aijm && canaim && !(pc && pc->isRunning()) && !retract;
     const Camera* main = Camera::main(world());
     const bool there = main && std::abs(main->fieldOfView - aimFOV) < kScopedWithin;
     showScope(aiming && there);

@@ -5,7 +5,7 @@
 
 #include "input/input_service.h"
 #include "physics/character_controller.h"
-#include "player/playercontroller.h"
+#include "shared/weapon_carrier.h"
 
 namespace pavouk {
 
@@ -48,15 +48,15 @@ bool WeaponRoot::aiming() const {
     const InputService* input = world().service<InputService>();
     const bool aimInput = input && (input->getButton("Aim") || input->getAxis("Aim") > 0.1f);
     const SceneObject* p = player.get();
-    const playercontroller* pc = p ? p->getComponent<playercontroller>() : nullptr;
-    return aimInput && !(pc && pc->running);
+    const WeaponCarrier* pc = p ? p->getComponent<WeaponCarrier>() : nullptr;
+    return aimInput && !(pc && pc->isRunning());
 }
 
 void WeaponRoot::roll(float dt, bool aim) {
     currentsway = aim ? maxSway / kAimSwayDivisor : maxSway;
     const SceneObject* p = player.get();
-    const playercontroller* pc = p ? p->getComponent<playercontroller>() : nullptr;
-    const float x = pc ? pc->localvelocity.x : 0.0f;
+    const WeaponCarrier* pc = p ? p->getComponent<WeaponCarrier>() : nullptr;
+    const float x = pc ? pc->localVelocity().x : 0.0f;
     currentrotation = (x > kRollDeadZone || x < -kRollDeadZone) ? x * currentsway : 0.0f;
     Transform& t = transform();
     t.setLocalRotation(

@@ -21,7 +21,7 @@ public:
     static void describe(TypeBuilder<WeaponRoot>& t);
 
     // ---- roll ----
-    /// The player object: its playercontroller and character mover are read.
+    /// The player object: its controller (as a WeaponCarrier) and character mover are read.
     ObjectRef player;
     /// Roll in degrees per unit/s of sideways speed when not aiming.
     float maxSway = 10;

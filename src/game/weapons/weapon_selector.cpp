@@ -6,11 +6,11 @@
 #include "audio/audio_source.h"
 #include "core/content.h"
 #include "input/input_service.h"
-#include "menu/stored_keys.h"
-#include "menu/weapon_catalogue.h"
 #include "messages.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/text_label.h"
+#include "weapons/weapon_catalogue.h"
 
 namespace pavouk {
 

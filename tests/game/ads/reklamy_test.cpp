@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/ad_keys.h"
 #include "ads/video_ads_play.h"
 #include "ads_fixture.h"
 #include "core/world_internal.h"
+#include "shared/ad_keys.h"
 
 namespace pavouk {
 namespace {

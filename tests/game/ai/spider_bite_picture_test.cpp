@@ -12,12 +12,12 @@
 
 #include "ai/core/ai_behaviors.h"
 #include "engine.h"
-#include "menu/stored_keys.h"
 #include "nav/nav_mesh_agent.h"
 #include "player/camerarotate.h"
 #include "player/playercontroller.h"
 #include "render/camera.h"
 #include "scratch_dir.h"
+#include "shared/stored_keys.h"
 #include "stb_image.h"
 #include "store/settings.h"
 

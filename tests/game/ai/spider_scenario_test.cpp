@@ -13,10 +13,10 @@
 #include "ai/core/ai_behaviors.h"
 #include "anim/animation.h"
 #include "level_run.h"
-#include "menu/stored_keys.h"
 #include "player/camerarotate.h"
 #include "player/playercontroller.h"
 #include "render/camera.h"
+#include "shared/stored_keys.h"
 #include "ui/text_label.h"
 
 namespace pavouk::testing {

@@ -29,9 +29,14 @@
 #include "physics/physics_world.h"
 #include "physics/register_physics.h"
 #include "physics/rigid_body.h"
+#include "player/ammo.h"
 #include "render/render_service.h"
 #include "scene/templates.h"
 #include "store/settings.h"
+#include "weapons/grenade.h"
+#include "weapons/rocket.h"
+#include "weapons/rpg.h"
+#include "weapons/throw_grenade.h"
 
 namespace pavouk::destruction_test {
 
@@ -93,6 +98,12 @@ struct DestructionWorld : ::testing::Test {
         registerAnimTypes(world.types());
         registerNavTypes(world.types());
         registerDestructionTypes(world.types());
+        // The explosives (the weapons' own) and the ammunition boxes (the player's).
+        world.types().add<throwgrenade>();
+        world.types().add<grenade>();
+        world.types().add<rocket>();
+        world.types().add<RPG>();
+        world.types().add<Ammo>();
         world.types().add<DamageRecorder>();
         templates = &world.addService(std::make_unique<TemplateLibrary>(world, *content));
     }

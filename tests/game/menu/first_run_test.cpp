@@ -1,6 +1,6 @@
 #include "menu/first_run.h"
 
-#include "options/options_table.h"
+#include "shared/options_table.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -205,13 +205,6 @@ TEST_F(FirstRunTest, FractionalRewardsAccumulateInTheStoreUpToTheNextLevel) {
     }
     EXPECT_EQ(s->getFloat("xp"), 2000.0f);
     EXPECT_EQ(experienceLevel(s->getFloat("xp")), 2);
-}
-
-TEST(StoredKeysTest, BuildersFormDecimalKeys) {
-    EXPECT_EQ(itemKey(0), "0");
-    EXPECT_EQ(itemKey(22), "22");
-    EXPECT_EQ(promotionKey(3), "vypnout3");
-    EXPECT_EQ(promotionKey(12), "vypnout12");
 }
 
 TEST_F(FirstRunTest, TheKindTableAgreesWithWhatTheFirstRunWrites) {

@@ -8,12 +8,12 @@
 #include "menu/game_manager.h"
 #include "menu/items_manager.h"
 #include "menu/selector_manager.h"
-#include "menu/weapon_catalogue.h"
 #include "menu_test_world.h"
 #include "render/camera.h"
 #include "render/mesh_renderer.h"
 #include "scene/templates.h"
 #include "ui/text_label.h"
+#include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_selector.h"
 
 namespace pavouk {

@@ -11,9 +11,9 @@
 #include "app/display_service.h"
 #include "core/world.h"
 #include "engine.h"
-#include "menu/stored_keys.h"
 #include "options/option_controls.h"
 #include "scratch_dir.h"
+#include "shared/stored_keys.h"
 #include "store/paths.h"
 #include "store/settings.h"
 

@@ -6,15 +6,15 @@
 #include <functional>
 
 #include "app/display_service.h"
-#include "menu/stored_keys.h"
 #include "options/apply_options.h"
 #include "options/option_controls.h"
-#include "options/options_table.h"
 #include "player/hud_look.h"
 #include "player/player_fixture.h"
 #include "player/player_options.h"
 #include "player/touch_layout.h"
 #include "render/camera.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 #include "weapons/generic_shooter.h"
 #include "weapons/weapon_root.h"
 

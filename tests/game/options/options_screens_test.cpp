@@ -2,11 +2,11 @@
 // every button, the scene's music, and the captions of danger sounds.
 
 #include "app/display_service.h"
-#include "menu/stored_keys.h"
-#include "options/options_table.h"
 #include "options/ui_sounds.h"
 #include "player/danger_captions.h"
 #include "player/player_fixture.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 #include "ui/button.h"
 
 namespace pavouk::player_test {

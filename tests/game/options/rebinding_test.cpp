@@ -8,6 +8,7 @@
 #include "options/key_bindings.h"
 #include "options/rebinding_screen.h"
 #include "player/player_fixture.h"
+#include "shared/input_capture.h"
 #include "ui/button.h"
 
 namespace pavouk::player_test {
@@ -169,9 +170,9 @@ TEST_F(RebindingScreen, EscapeStopsListeningAndIsNotTakenByTheGame) {
     script.at(input.frame()).tapKey("escape");
     steps(1);
     EXPECT_FALSE(screen->listening());
-    EXPECT_TRUE(KeyRebinding::capturesInput(world)) << "the Escape of this frame was the screen's";
+    EXPECT_TRUE(inputCaptured(world)) << "the Escape of this frame was the screen's";
     steps(1);
-    EXPECT_FALSE(KeyRebinding::capturesInput(world));
+    EXPECT_FALSE(inputCaptured(world));
     EXPECT_EQ(input.bindings(), InputBindings::defaults());
 }
 

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "menu/stored_keys.h"
 #include "options/apply_options.h"
-#include "options/options_table.h"
 #include "player_fixture.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 
 namespace pavouk::player_test {
 namespace {

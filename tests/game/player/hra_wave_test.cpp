@@ -9,9 +9,9 @@
 
 #include "ai/core/ai_behaviors.h"
 #include "level_run.h"
-#include "menu/stored_keys.h"
 #include "messages.h"
 #include "player/playercontroller.h"
+#include "shared/stored_keys.h"
 #include "ui/text_label.h"
 
 namespace pavouk::testing {

@@ -9,7 +9,7 @@
 
 #include "core/world.h"
 #include "level_run.h"
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/text_label.h"
 

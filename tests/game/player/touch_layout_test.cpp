@@ -7,9 +7,9 @@
 
 #include "core/world.h"
 #include "level_run.h"
-#include "menu/stored_keys.h"
-#include "options/options_table.h"
 #include "player/touch_layout.h"
+#include "shared/options_table.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 #include "ui/rect_transform.h"
 #include "ui/text_label.h"

@@ -13,11 +13,11 @@
 #include "ai/core/ai_behaviors.h"
 #include "anim/animation.h"
 #include "level_run.h"
-#include "menu/weapon_catalogue.h"
 #include "player/camerarotate.h"
 #include "scene/templates.h"
 #include "weapon_world.h"
 #include "weapons/firearm.h"
+#include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_selector.h"
 
 namespace pavouk::weapons_test {

@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "menu/weapon_catalogue.h"
 #include "render/camera.h"
 #include "render/mesh_renderer.h"
 #include "ui/text_label.h"
@@ -14,6 +13,7 @@
 #include "weapons/generic_shooter.h"
 #include "weapons/machine_gun.h"
 #include "weapons/raycast_fire.h"
+#include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_root.h"
 #include "weapons/weapon_selector.h"
 

@@ -18,7 +18,6 @@
 #include "engine.h"
 #include "input/input_service.h"
 #include "input/scripted_input.h"
-#include "menu/weapon_catalogue.h"
 #include "mesh/mesh_library.h"
 #include "player/camerarotate.h"
 #include "render/camera.h"
@@ -27,6 +26,7 @@
 #include "stb_image.h"
 #include "store/settings.h"
 #include "weapons/firearm.h"
+#include "weapons/weapon_catalogue.h"
 #include "weapons/weapon_selector.h"
 
 namespace pavouk {

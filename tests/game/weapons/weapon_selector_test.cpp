@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "ui/text_label.h"
 #include "weapon_world.h"
 

@@ -6,9 +6,9 @@
 #include "ai/core/ai_messages.h"
 #include "ai/enemy/enemy_projectile.h"
 #include "ai/states/attack_state.h"
-#include "menu/stored_keys.h"
 #include "messages.h"
 #include "scene/templates.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 
 namespace pavouk {

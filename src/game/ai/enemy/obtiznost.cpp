@@ -5,7 +5,7 @@
 #include "ai/core/ai_behaviors.h"
 #include "ai/states/attack_state.h"
 #include "ai/states/seek_state.h"
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 
 namespace pavouk {

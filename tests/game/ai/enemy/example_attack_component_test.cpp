@@ -16,10 +16,10 @@
 #include "ai/register_ai.h"
 #include "ai/states/attack_state.h"
 #include "core/content.h"
-#include "menu/stored_keys.h"
 #include "messages.h"
 #include "scene/templates.h"
 #include "scratch_dir.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 
 namespace pavouk::ai_test {

@@ -14,8 +14,8 @@
 #include "ai/enemy/obtiznost.h"
 #include "ai/states/animator_attack_state.h"
 #include "ai/states/seek_state.h"
-#include "menu/stored_keys.h"
 #include "scratch_dir.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 
 namespace pavouk::ai_test {

@@ -1,11 +1,11 @@
-#include "stored_keys.h"
+#include "shared/stored_keys.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "ads/ad_keys.h"
-#include "options/options_table.h"
+#include "shared/ad_keys.h"
+#include "shared/options_table.h"
 
 namespace pavouk {
 namespace {

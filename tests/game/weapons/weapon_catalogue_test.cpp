@@ -1,4 +1,4 @@
-#include "menu/weapon_catalogue.h"
+#include "weapons/weapon_catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Reading the menu's own data files (the weapon catalogue, the outside links): JSON text parsed with
+// Reading the game's own data files (the weapon catalogue, the menu's outside links): JSON text parsed with
 // the place of every problem named, so a log line reads "catalogue/weapons.json: weapons[3].price:
 // expected a whole number from 0, got -5".
 
@@ -14,7 +14,7 @@ namespace pavouk {
 class Log;
 class World;
 
-namespace menu_detail {
+namespace data_detail {
 
 /// Parses `text` as JSON; logs "MENU: <file>:<line>:<column>: <what>" and returns nothing when it is not.
 std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string_view file, Log& log);
@@ -45,5 +45,5 @@ private:
     int count_ = 0;
 };
 
-}  // namespace menu_detail
+}  // namespace data_detail
 }  // namespace pavouk

@@ -1,17 +1,17 @@
-#include "menu/weapon_catalogue.h"
+#include "weapons/weapon_catalogue.h"
 
 #include <algorithm>
 #include <set>
 
 #include "core/world.h"
-#include "menu/json_file.h"
-#include "menu/stored_keys.h"
+#include "shared/json_file.h"
+#include "shared/stored_keys.h"
 
 namespace pavouk {
 
 namespace {
 
-using menu_detail::Problems;
+using data_detail::Problems;
 using nlohmann::json;
 
 constexpr int kMaxPrice = 1'000'000'000;
@@ -25,7 +25,7 @@ constexpr double kMaxShopScale = 100;
 void readEntry(const json& e, int position, Problems& problems, WeaponEntry& out) {
     const std::string at = cat("weapons[", position, "]");
     if (!e.is_object()) {
-        problems.add(at, cat("expected an object, got ", menu_detail::jsonTypeName(e)));
+        problems.add(at, cat("expected an object, got ", data_detail::jsonTypeName(e)));
         return;
     }
     for (const auto& [key, value] : e.items())
@@ -101,7 +101,7 @@ const std::vector<std::string_view>& weaponKinds() {
 
 std::optional<WeaponCatalogue> WeaponCatalogue::parse(std::string_view text, std::string_view file,
                                                       Log& log) {
-    std::optional<json> doc = menu_detail::parseJsonText(text, file, log);
+    std::optional<json> doc = data_detail::parseJsonText(text, file, log);
     if (!doc) return std::nullopt;
     Problems problems(log, file);
     if (!doc->is_object() || !doc->contains("weapons")) {
@@ -110,7 +110,7 @@ std::optional<WeaponCatalogue> WeaponCatalogue::parse(std::string_view text, std
     }
     const json& list = (*doc)["weapons"];
     if (!list.is_array()) {
-        problems.add("weapons", cat("expected a list, got ", menu_detail::jsonTypeName(list)));
+        problems.add("weapons", cat("expected a list, got ", data_detail::jsonTypeName(list)));
         return std::nullopt;
     }
     if (list.size() != static_cast<std::size_t>(kItemCount))
@@ -139,7 +139,7 @@ std::optional<WeaponCatalogue> WeaponCatalogue::parse(std::string_view text, std
 }
 
 std::optional<WeaponCatalogue> WeaponCatalogue::load(const World& world, std::string_view file) {
-    std::optional<std::string> text = menu_detail::readContentText(world, file);
+    std::optional<std::string> text = data_detail::readContentText(world, file);
     if (!text) return std::nullopt;
     return parse(*text, file, world.log());
 }

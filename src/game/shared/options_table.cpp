@@ -1,11 +1,11 @@
-#include "options/options_table.h"
+#include "shared/options_table.h"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
 
-#include "menu/stored_keys.h"
+#include "shared/stored_keys.h"
 #include "store/settings.h"
 
 namespace pavouk {

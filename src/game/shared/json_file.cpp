@@ -1,4 +1,4 @@
-#include "menu/json_file.h"
+#include "shared/json_file.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "core/json_file.h"
 #include "core/world.h"
 
-namespace pavouk::menu_detail {
+namespace pavouk::data_detail {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::optional<int> Problems::whole(const nlohmann::json& value, std::string_view
     return std::nullopt;
 }
 
-}  // namespace pavouk::menu_detail
+}  // namespace pavouk::data_detail

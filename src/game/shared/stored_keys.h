@@ -51,7 +51,7 @@ inline constexpr std::string_view kHoldToAim = "holdtoaim";
 inline constexpr std::string_view kAudio = "audio";
 
 // Player options of the options panels (menu and pause). Unlike the keys above, an absent key reads as
-// the option's default (options/options_table.h holds the defaults and ranges); a stored value outside
+// the option's default (options_table.h holds the defaults and ranges); a stored value outside
 // the range is clamped.
 /// float, 60..110 (65): the view's field of view in degrees when not aiming; aiming zooms in by the
 /// same ratio as before.
@@ -129,8 +129,8 @@ inline std::string promotionKey(int index) {
 }
 
 /// The kind of value the game keeps under `key`: every key above that it writes or reads, the item and
-/// promotion keys, the player's options and the adverts option. Nothing for a key the game does not know (the platform
-/// packages' own keys, "Updatedelete", which is only ever deleted, or a key made up by hand).
+/// promotion keys, the player's options and the adverts option. Nothing for a key the game does not know (the
+/// platform packages' own keys, "Updatedelete", which is only ever deleted, or a key made up by hand).
 std::optional<SettingKind> storedKeyKind(std::string_view key);
 
 }  // namespace pavouk
