@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,16 +70,20 @@ struct ReplayRun : ::testing::Test {
 };
 
 TEST_F(ReplayRun, TheSameSeedGivesTheSameHashesOverTenThousandFrames) {
+    // The runs are separate processes: side by side they take the time of one.
+    auto second = std::async(std::launch::async, [&] { return botRun(dir.path(), "second", 10000); });
+    auto other = std::async(std::launch::async, [&] {
+        return botRun(dir.path(), "other", 600, {"--seed", "8"});
+    });
     const std::vector<std::string> first = botRun(dir.path(), "first", 10000);
-    const std::vector<std::string> second = botRun(dir.path(), "second", 10000);
     ASSERT_EQ(first.size(), 10000u / 60);
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, second.get());
     // The run did play: the bot finished level 0 and went on.
     EXPECT_NE(readText(dir / "first.log").find("BOT: \"Hra\" level 0: complete"), std::string::npos);
     // Different seeds make different runs, so the hashes do see the game.
-    const std::vector<std::string> other = botRun(dir.path(), "other", 600, {"--seed", "8"});
-    ASSERT_EQ(other.size(), 10u);
-    EXPECT_NE(other, std::vector<std::string>(first.begin(), first.begin() + 10));
+    const std::vector<std::string> otherSeed = other.get();
+    ASSERT_EQ(otherSeed.size(), 10u);
+    EXPECT_NE(otherSeed, std::vector<std::string>(first.begin(), first.begin() + 10));
 }
 
 struct Recorded : ReplayRun {

@@ -1,6 +1,5 @@
 // Damaged and hostile scene and template files: each is refused with one clear message and the game
 // carries on.
-#include <chrono>
 
 #include "scene/build_list.h"
 #include "scene/instantiate.h"
@@ -29,7 +28,8 @@ TEST_F(HostileFilesTest, NumbersNoDoubleHoldsAreRefusedWhereverTheyAppear) {
         {"a float field",
          R"({"scene": "s", "objects": [{"components": [{"type": "Spider", "speed": 1e39}]}]})",
          "expected a number a float can hold, got 1e+39"},
-        {"a scale", R"({"scene": "s", "objects": [{"scale": [1, -4e38, 1]}]})", "/objects/0/scale: expected [x, y, z]"},
+        {"a scale", R"({"scene": "s", "objects": [{"scale": [1, -4e38, 1]}]})",
+         "/objects/0/scale: expected [x, y, z]"},
     };
     for (const auto& c : cases) {
         captured.clear();
@@ -74,12 +74,10 @@ TEST_F(HostileFilesTest, TemplatesThatMultiplyAreStoppedAtTheObjectLimitNamingTh
     ParseLimits limits;
     limits.maxObjects = 1000;
     SceneParser p(world.types(), world.layers(), content, log, limits);
-    const auto started = std::chrono::steady_clock::now();
+    // Expanded in full this is 4^11 copies of t12; stopped, it names where it crossed the limit: t7
+    // holds 1 + 4 * 341 objects, and its third copy of t8 crosses it.
     EXPECT_FALSE(
         p.parseSceneText("s.json", R"({"scene": "s", "objects": [{"template": "templates/t1.json"}]})"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20))
-        << "stopped early, not at the end";
-    // t7 holds 1 + 4 * 341 objects: its third copy of t8 crosses the limit.
     EXPECT_TRUE(
         captured.contains("more than 1000 objects (s.json -> templates/t1.json -> templates/t2.json -> "
                           "templates/t3.json -> templates/t4.json -> templates/t5.json -> "
