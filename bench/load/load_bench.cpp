@@ -12,8 +12,6 @@
 // `engine_ms` the engine's creation before it, `first_frame_ms` the first frame after it (windowed,
 // meshes and textures go to OpenGL then). See README.md for the targets and the figures.
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,15 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "core/content.h"
-#include "core/layers.h"
+#include "child_process.h"
 #include "core/log.h"
 #include "engine.h"
-#include "player/level_scenes.h"
-#include "scene/build_list.h"
 #include "scene/scene_manager.h"
-
-extern char** environ;
 
 namespace pavouk {
 namespace {
@@ -97,44 +90,14 @@ bool runOne(const std::string& scene, const Args& args) {
     return true;
 }
 
-std::vector<std::string> levelScenesInBuild() {
-    Log log;
-    Content content(PAVOUK_CONTENT_DIR);
-    LayerTable layers;
-    std::vector<std::string> out;
-    const std::optional<BuildList> build = BuildList::load(content, log, layers);
-    if (!build) return out;
-    for (std::string_view name : kLevelScenes)
-        if (build->find(name) >= 0) out.emplace_back(name);
-    return out;
-}
-
 /// Runs one load in a child process and reads its sample line back.
 std::optional<Sample> spawnChild(const std::string& self, const std::string& scene, const fs::path& data,
                                  bool windowed) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return std::nullopt;
     std::vector<std::string> a{self, "--child", "--scene", scene, "--data-dir", data.string()};
     if (windowed) a.emplace_back("--windowed");
-    std::vector<char*> argv;
-    for (auto& x : a) argv.push_back(x.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string out;
-    char buf[512];
-    for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-    close(pipeFds[0]);
-    if (spawned != 0) return std::nullopt;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    const bench::ChildResult child = bench::runChild(std::move(a), true);
+    if (child.status != 0) return std::nullopt;
+    const std::string& out = child.out;
     Sample s;
     char nav[16] = {};
     const auto at = out.find("sample ");
@@ -183,7 +146,7 @@ int main(int argc, char** argv) {
     }
     if (args.child)
         return args.scenes.size() == 1 && !args.dataDir.empty() && runOne(args.scenes[0], args) ? 0 : 1;
-    if (args.scenes.empty()) args.scenes = levelScenesInBuild();
+    if (args.scenes.empty()) args.scenes = bench::levelScenesInBuild();
     if (args.scenes.empty()) {
         std::fprintf(stderr, "bench_load: the build list has no level scene\n");
         return 1;
@@ -191,7 +154,7 @@ int main(int argc, char** argv) {
     std::printf("# cores=%ld rounds=%d %s\n", sysconf(_SC_NPROCESSORS_ONLN), args.rounds,
                 args.windowed ? "windowed (offscreen OpenGL)" : "headless");
     std::fflush(stdout);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string self = bench::selfPath();
     const fs::path data = fs::temp_directory_path() / ("pavouk-bench-load-" + std::to_string(::getpid()));
     int failed = 0;
     for (const std::string& scene : args.scenes) {

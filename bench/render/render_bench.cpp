@@ -12,9 +12,7 @@
 // of the render service's part of the frame (culling, drawing, presenting, waiting for the frame
 // before last) and of the whole frame. See README.md for the targets and the figures.
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,15 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "core/content.h"
-#include "core/layers.h"
+#include "child_process.h"
 #include "core/log.h"
 #include "engine.h"
-#include "player/level_scenes.h"
 #include "render/render_service.h"
-#include "scene/build_list.h"
-
-extern char** environ;
 
 namespace pavouk {
 namespace {
@@ -153,19 +146,6 @@ bool runOne(const std::string& scene, int quality, const Args& args) {
     return ok;
 }
 
-/// The level scenes the build list has now (levels are added as they are authored).
-std::vector<std::string> levelScenesInBuild() {
-    Log log;
-    Content content(PAVOUK_CONTENT_DIR);
-    LayerTable layers;
-    std::vector<std::string> out;
-    const std::optional<BuildList> build = BuildList::load(content, log, layers);
-    if (!build) return out;
-    for (std::string_view name : kLevelScenes)
-        if (build->find(name) >= 0) out.emplace_back(name);
-    return out;
-}
-
 int spawnChild(const std::string& self, const std::string& scene, int quality, const Args& args) {
     std::vector<std::string> a{self,        "--child",
                                "--scene",   scene,
@@ -174,14 +154,7 @@ int spawnChild(const std::string& self, const std::string& scene, int quality, c
                                "--warmup",  std::to_string(args.warmup)};
     for (const std::string& w : args.without) a.insert(a.end(), {"--without", w});
     a.insert(a.end(), {"--frames-in-flight", std::to_string(args.framesInFlight)});
-    std::vector<char*> argv;
-    for (auto& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return bench::runChild(std::move(a)).status;
 }
 
 }  // namespace
@@ -221,7 +194,7 @@ int main(int argc, char** argv) {
                        runOne(args.scenes[0], args.qualities[0], args)
                    ? 0
                    : 1;
-    if (args.scenes.empty()) args.scenes = levelScenesInBuild();
+    if (args.scenes.empty()) args.scenes = bench::levelScenesInBuild();
     if (args.qualities.empty()) args.qualities = {0, 1, 2, 3, 4, 5};
     if (args.scenes.empty()) {
         std::fprintf(stderr, "bench_render: the build list has no level scene\n");
@@ -231,7 +204,7 @@ int main(int argc, char** argv) {
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "-", args.frames,
                 args.warmup);
     std::fflush(stdout);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string self = bench::selfPath();
     int failed = 0;
     for (const std::string& scene : args.scenes)
         for (int q : args.qualities)
