@@ -24,15 +24,30 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 
 std::shared_ptr<const AudioClip> AudioLibrary::load(std::string_view path) {
     if (path.empty()) return nullptr;
-    if (const auto it = clips_.find(path); it != clips_.end()) return it->second;
+    if (const auto it = clips_.find(path); it != clips_.end()) {
+        it->second.scene = scene_;
+        return it->second.clip;
+    }
     auto clip = read(path);
-    clips_.emplace(std::string(path), clip);
+    clips_.emplace(std::string(path), Entry{clip, scene_, false});
     return clip;
 }
 
 void AudioLibrary::insert(std::string path, AudioClip clip) {
     if (clip.name.empty()) clip.name = path;
-    clips_.insert_or_assign(std::move(path), std::make_shared<const AudioClip>(std::move(clip)));
+    clips_.insert_or_assign(std::move(path),
+                            Entry{std::make_shared<const AudioClip>(std::move(clip)), scene_, true});
+}
+
+void AudioLibrary::sceneChanged() {
+    ++scene_;
+    // What the incoming scene preloads was asked for before this count moved: the previous count's
+    // clips stay. A sound still playing holds its own clip; the output gives the clip's buffers back
+    // once nothing holds it.
+    std::erase_if(clips_, [&](const auto& entry) {
+        const Entry& e = entry.second;
+        return e.clip && !e.inserted && e.scene + 1 < scene_;
+    });
 }
 
 std::shared_ptr<const AudioClip> AudioLibrary::read(std::string_view path) {

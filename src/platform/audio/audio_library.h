@@ -1,7 +1,11 @@
 #pragma once
 // The clips of a world, by content path, each loaded once: sound recipes ("*.json"), WAV and Ogg Vorbis
-// files. A path that cannot be loaded is logged once and then reads as no clip.
+// files. A path that cannot be loaded is logged once and then reads as no clip. A clip stays while
+// scenes keep asking for it: one that neither the last scene nor the current one asked for is let go
+// when a scene comes in (a level's ambience is tens of megabytes, and a long run goes through every
+// level's).
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,18 +27,27 @@ public:
     [[nodiscard]] std::shared_ptr<const AudioClip> load(std::string_view path);
     /// Loads `path` now, so that the first play does not have to (a recipe takes milliseconds to render).
     void preload(std::string_view path) { (void)load(path); }
-    /// Adds or replaces the clip under `path` (sounds made at run time, tests).
+    /// Adds or replaces the clip under `path` (sounds made at run time, tests); kept until clear().
     void insert(std::string path, AudioClip clip);
+    /// A new scene has come in: forgets the clips loaded from content that were last asked for before
+    /// the previous scene (a sound still playing one keeps it alive; asked for again, it is read again).
+    void sceneChanged();
     /// Forgets every clip and failure; sources that still play a clip keep it alive.
     void clear() { clips_.clear(); }
-    /// Paths asked for so far, loaded or failed.
+    /// Paths held: the clips kept and the failures.
     [[nodiscard]] std::size_t size() const { return clips_.size(); }
 
 private:
+    struct Entry {
+        std::shared_ptr<const AudioClip> clip;  ///< nullptr: failed once (kept, so it is logged once)
+        std::uint64_t scene = 0;                ///< the scene it was last asked for in
+        bool inserted = false;                  ///< made at run time: cannot be read again
+    };
     std::shared_ptr<const AudioClip> read(std::string_view path);
 
     World& world_;
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;  // nullptr: failed once
+    std::map<std::string, Entry, std::less<>> clips_;
+    std::uint64_t scene_ = 0;  // scenes come in so far
 };
 
 }  // namespace pavouk

@@ -145,6 +145,11 @@ void AudioService::reapEnded(bool refresh) {
 
 void AudioService::endFrame(World& world) {
     reapEnded(true);
+    if (world.sceneName() != scene_ || world.sceneBuildIndex() != sceneIndex_) {
+        scene_ = world.sceneName();
+        sceneIndex_ = world.sceneBuildIndex();
+        library_.sceneChanged();
+    }
     backend_->advance(world.time().unscaledDeltaTime);
 }
 

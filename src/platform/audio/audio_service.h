@@ -95,6 +95,8 @@ private:
     std::array<float, 3> channelVolumes_{1, 1, 1};
     bool paused_ = false;
     bool droppedLogged_ = false;
+    std::string scene_;  // the scene of the last frame, to see a new one come in
+    int sceneIndex_ = -1;
 };
 
 }  // namespace pavouk

@@ -7,6 +7,7 @@
 
 #include "audio/wav_file.h"
 #include "audio_world.h"
+#include "core/world_internal.h"
 
 namespace pavouk::testing {
 namespace {
@@ -108,6 +109,30 @@ TEST_F(LibraryTest, InsertReplacesAndClearRetriesFailures) {
     lib.clear();
     EXPECT_NE(lib.load("sounds/later.json"), nullptr);
     EXPECT_EQ(w.captured.count(LogLevel::Error), 1u);
+}
+
+TEST_F(LibraryTest, AClipNoSceneAsksForAnyMoreIsLetGoAsScenesComeIn) {
+    AudioWorld w(AudioDeviceMode::Silent, dir.path);
+    AudioLibrary& lib = w.audio.library();
+    auto enter = [&](const char* scene) {
+        WorldInternal::setSceneIdentity(w.world, scene, 1);
+        w.frames(1);
+    };
+    enter("first");
+    const std::weak_ptr<const AudioClip> once = lib.load("sounds/tone.WAV");
+    const std::weak_ptr<const AudioClip> always = lib.load("sounds/beep.json");
+    lib.insert("test/made.json", tone(0.1f));
+    EXPECT_EQ(lib.load("sounds/nope.json"), nullptr);
+
+    enter("second");
+    EXPECT_FALSE(once.expired()) << "the last scene's clips stay while the next one comes in";
+    EXPECT_EQ(lib.load("sounds/beep.json"), always.lock());
+    enter("third");
+    EXPECT_TRUE(once.expired()) << "asked for two scenes ago, and not since";
+    EXPECT_EQ(lib.load("sounds/beep.json"), always.lock()) << "asked for in every scene: read once";
+    EXPECT_NE(lib.load("test/made.json"), nullptr) << "a clip made at run time cannot be read again: kept";
+    EXPECT_EQ(lib.load("sounds/nope.json"), nullptr);
+    EXPECT_EQ(w.captured.count(LogLevel::Error), 1u) << "a failure is still remembered";
 }
 
 }  // namespace
