@@ -150,13 +150,12 @@ constexpr const char* kGlue[] = {"ExampleGotHitComponent", "ExampleAttackCompone
                                  "SetPatrolPoints"};
 
 /// The player: walks a circle of 20 m round the middle at 3 m/s, firing one ray a frame along its
-/// heading, and tells the navigation service where the action is.
+/// heading.
 class HordePlayer : public Component {
 public:
     static constexpr std::string_view kTypeName = "HordePlayer";
     static void describe(TypeBuilder<HordePlayer>& t) { t.operation(msg::Damage, &HordePlayer::Damage); }
     PhysicsWorld* physics = nullptr;
-    NavigationService* nav = nullptr;
     LayerMask shootable = LayerMask::all();
     int hits = 0;
     int bites = 0;
@@ -170,7 +169,6 @@ public:
         const Vec3 heading(-std::sin(angle), 0, std::cos(angle));
         transform().setPosition(at);
         transform().setRotation(lookRotation(heading));
-        if (nav) nav->setFocus(at);
         if (physics && physics->raycast(at + Vec3(0, 1.5f, 0), heading, 100, shootable)) ++hits;
     }
 };
@@ -246,7 +244,9 @@ struct Horde {
         TemplateLibrary& templates = world.addService(std::make_unique<TemplateLibrary>(world, content));
         NavServiceSettings settings;
         settings.initialCapacity = n + 8;
-        if (lod) settings.farDistance = 25;  // beyond 25 m of the player: the far level
+        // As the game has it: beyond 25 m of the player, the far level.
+        if (lod) settings.farDistance = 25;
+        settings.focusTag = "Player";
         nav = &world.addService(std::make_unique<NavigationService>(world, settings));
         physics = &world.addService(std::make_unique<PhysicsWorld>(world));
         world.addService(std::make_unique<AudioService>(world, AudioDeviceMode::Silent));
@@ -304,7 +304,6 @@ struct Horde {
         p.addComponent<RigidBody>().isKinematic = true;
         player = &p.addComponent<HordePlayer>();
         player->physics = physics;
-        player->nav = nav;
         player->shootable = LayerMask{~LayerMask::only(world.layers().find("Player")).bits};
     }
 

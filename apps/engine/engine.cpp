@@ -112,7 +112,12 @@ std::unique_ptr<Engine> Engine::create(Log& log, const EngineConfig& config) {
     SceneManager& scenes =
         world.addService(std::make_unique<SceneManager>(world, content, std::move(*build)));
     scenes.setDeterministicLoads(config.headless);
-    world.addService(std::make_unique<NavigationService>(world));
+    // Spiders beyond 25 m of the player avoid each other and straighten their paths a frame in four,
+    // and follow a moving player in coarser steps (a wave closing in from its spawn places).
+    NavServiceSettings navSettings;
+    navSettings.farDistance = 25;
+    navSettings.focusTag = "Player";
+    world.addService(std::make_unique<NavigationService>(world, navSettings));
     MeshLibrary* meshes = world.service<MeshLibrary>();
     // The scene manager owns the hook and joins its loader threads before the hook goes. The hook's
     // mesh loader uses the mesh library, a service added before the manager and so gone after it.

@@ -15,11 +15,14 @@ float wrapDegrees(float d) {
 }  // namespace
 
 Quat eulerToQuat(const Vec3& degrees) {
-    const Vec3 r = glm::radians(degrees);
-    const Quat qx = glm::angleAxis(r.x, kRight);
-    const Quat qy = glm::angleAxis(r.y, kUp);
-    const Quat qz = glm::angleAxis(r.z, kForward);
-    return qy * qx * qz;
+    // yaw (about up) * pitch (about right) * roll (about forward), multiplied out: clip sampling
+    // turns every bone's angles into a rotation every frame.
+    const Vec3 half = glm::radians(degrees) * 0.5f;
+    const float cx = std::cos(half.x), sx = std::sin(half.x);
+    const float cy = std::cos(half.y), sy = std::sin(half.y);
+    const float cz = std::cos(half.z), sz = std::sin(half.z);
+    return Quat(cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
+                cx * cy * sz - sx * sy * cz);
 }
 
 Vec3 quatToEuler(const Quat& q) {

@@ -23,6 +23,8 @@ constexpr float kStuckSeconds = 0.5f;
 constexpr float kProgress = 0.01f;
 // The object moved by more than this since the agent last placed it: someone else moved it.
 constexpr float kMovedElsewhere = 1e-3f;
+// Frames between searches for a missing focus object (a search walks the whole scene).
+constexpr std::int64_t kFocusSearchFrames = 30;
 
 // Distance along the corners the crowd found this step to the end of the path; infinite when the
 // end lies beyond them.
@@ -37,8 +39,23 @@ float distanceToEnd(const dtCrowdAgent& ag) {
 
 }  // namespace
 
+void NavigationService::Impl::followFocus() {
+    if (settings.focusTag.empty()) return;
+    SceneObject* o = focusObject.get();
+    if (o && !(o->activeInHierarchy() && o->tag() == settings.focusTag)) o = nullptr;
+    if (!o && world.time().frameCount >= nextFocusSearch) {
+        nextFocusSearch = world.time().frameCount + kFocusSearchFrames;
+        o = world.findWithTag(settings.focusTag);
+        focusObject = o;
+    }
+    if (!o) return;
+    hasFocus = true;
+    focus = o->transform().position();
+}
+
 void NavigationService::Impl::step(float dt) {
     if (!crowd || !(dt > 0)) return;  // time scale 0: nothing moves
+    followFocus();
     ++frame;
     const bool levels = hasFocus && settings.farDistance > 0;
     for (std::size_t i = 0; i < agents.size(); ++i) {

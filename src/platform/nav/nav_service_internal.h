@@ -90,7 +90,9 @@ struct NavigationService::Impl {
     int live = 0;
     bool hasFocus = false;
     Vec3 focus{0};
-    std::uint32_t frame = 0;  // crowd steps taken, for the far agents' staggered frames
+    std::uint32_t frame = 0;           // crowd steps taken, for the far agents' staggered frames
+    ObjectRef focusObject;             // carries settings.focusTag
+    std::int64_t nextFocusSearch = 0;  // frame count at which a missing focus object is looked for
 
     // ---- mesh and crowd ----
     void setMesh(std::unique_ptr<NavMesh> next);
@@ -140,6 +142,9 @@ struct NavigationService::Impl {
 
     // ---- the frame ----
     void step(float dt);
+    /// Moves the focus to the object carrying settings.focusTag (looked for again twice a second
+    /// while there is none).
+    void followFocus();
     void beforeCrowd(NavAgentState& s);
     void afterCrowd(NavAgentState& s, float dt);
     void enterLink(NavAgentState& s, const dtCrowdAgent& ag);

@@ -8,6 +8,7 @@
 // at once where that is cheap and taken up by the crowd at the next frame's step.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/service.h"
@@ -41,6 +42,9 @@ struct NavServiceSettings {
     /// A far agent's path end follows a moving destination only once it has moved this fraction of
     /// the agent's distance from it (the end of a path 40 m away need not track to the centimetre).
     float farSlideFraction = 0.05f;
+    /// The focus follows the first active object carrying this tag (the player), read at each step;
+    /// while there is none, the last focus given stays. Empty: only setFocus moves it.
+    std::string focusTag;
 };
 
 class NavigationService : public Service {

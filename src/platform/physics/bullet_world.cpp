@@ -70,6 +70,9 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w), log(w.log()) {
     // No velocity prediction for the broad phase's boxes: stretching them ahead of the motion saved
     // re-boxing walking spiders, but changed what blasts and thrown grenades met (a grenade at the
     // crate pile of Hra scattered it visibly less).
+    // New pairs of moved boxes are looked for once per step, one search of the moving tree against
+    // itself and the resting one, not a search per moved box as it moves (a horde moves hundreds).
+    broadphase->m_deferedcollide = true;
     pairFilter = std::make_unique<PairFilter>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -15,17 +15,30 @@ NavServiceSettings levels() {
     return s;
 }
 
-// A destination that circles slowly at the far side of the main floor; the agent follows it.
+// A destination that circles slowly at the far side of the main floor; the agent follows it. The
+// focus is given to the service, or is an object tagged "Player" (settings.focusTag): by the agent
+// all the way, or standing far off.
 struct Chase {
     NavWorld w;
     NavMeshAgent* a;
     bool focusNear;
-    explicit Chase(NavServiceSettings settings, bool nearFocus)
-        : w(smallLevel(), settings), a(&w.agent(Vec3(-8, 0, -8))), focusNear(nearFocus) {
-        if (focusNear)
-            w.nav->setFocus(Vec3(-8, 0, -8));
-        else
-            w.nav->setFocus(Vec3(30, 0, 30));
+    SceneObject* player = nullptr;
+    Chase(NavServiceSettings settings, bool nearFocus, bool tagged = false)
+        : w(smallLevel(), tagged ? withFocusTag(settings) : settings),
+          a(&w.agent(Vec3(-8, 0, -8))),
+          focusNear(nearFocus) {
+        const Vec3 at = focusNear ? Vec3(-8, 0, -8) : Vec3(30, 0, 30);
+        if (tagged) {
+            player = &w.world.createObject("Player");
+            player->setTag("Player");
+            player->transform().setPosition(at);
+        } else {
+            w.nav->setFocus(at);
+        }
+    }
+    static NavServiceSettings withFocusTag(NavServiceSettings s) {
+        s.focusTag = "Player";
+        return s;
     }
     Vec3 goal(int frame) const {
         const float t = static_cast<float>(frame) / 60;
@@ -33,7 +46,12 @@ struct Chase {
     }
     void run(int frames) {
         for (int i = 0; i < frames; ++i) {
-            if (focusNear) w.nav->setFocus(a->transform().position());  // the focus walks with it
+            if (focusNear) {  // the focus walks with it
+                if (player)
+                    player->transform().setPosition(a->transform().position());
+                else
+                    w.nav->setFocus(a->transform().position());
+            }
             a->setDestination(goal(i));
             w.step();
         }
@@ -53,6 +71,19 @@ TEST(NavLevels, FarAgentFollowsLooselyAndStillArrives) {
     EXPECT_EQ(near.a->pathRequestCount(), off.a->pathRequestCount());
     // Far from it, the path follows the goal in coarser steps.
     EXPECT_LT(far.a->pathRequestCount(), off.a->pathRequestCount());
+}
+
+TEST(NavLevels, TheFocusFollowsTheTaggedObject) {
+    Chase given(levels(), false), tagged(levels(), false, true), near(levels(), true),
+        taggedNear(levels(), true, true);
+    for (Chase* c : {&given, &tagged, &near, &taggedNear}) c->run(60 * 4);
+    // Each walks exactly as with the same focus given by hand.
+    EXPECT_EQ(tagged.a->transform().position(), given.a->transform().position());
+    EXPECT_EQ(tagged.a->pathRequestCount(), given.a->pathRequestCount());
+    EXPECT_EQ(taggedNear.a->transform().position(), near.a->transform().position());
+    EXPECT_EQ(taggedNear.a->pathRequestCount(), near.a->pathRequestCount());
+    // The far walk is not the near one: the tagged object really was the focus.
+    EXPECT_NE(tagged.a->pathRequestCount(), taggedNear.a->pathRequestCount());
 }
 
 TEST(NavLevels, WithoutAFocusNothingIsFar) {
