@@ -5,9 +5,11 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -142,6 +144,11 @@ struct BatchKeyHash {
     }
 };
 
+/// What a mesh program includes (see the fragment shader's defines).
+enum MeshFeature : unsigned { kTextured = 1, kDetail = 2, kLit = 4, kShadows = 8, kFog = 16 };
+constexpr std::size_t kMeshVariants = 32;
+constexpr const char* kMeshDefines[] = {"TEXTURED", "DETAIL", "LIT", "SHADOWS", "FOG"};
+
 struct SpriteVertex {
     Vec3 position;
     Vec4 color;
@@ -186,7 +193,18 @@ private:
     Window& window_;
     const Content* content_;
     Log& log_;
-    GlProgram mesh_, depth_, sky_, sprite_;
+    /// The mesh program of a set of `MeshFeature`s, built on first use.
+    GlProgram& meshProgram(unsigned features);
+    /// Binds the program of `features` for the view being drawn (its view's uniforms set on first use).
+    GlProgram& useMesh(unsigned features);
+    void setViewUniforms(GlProgram& p);
+    std::array<std::unique_ptr<GlProgram>, kMeshVariants> meshPrograms_;
+    std::array<std::uint64_t, kMeshVariants> meshViewStamp_{};  // the view each program's uniforms are of
+    std::uint64_t viewStamp_ = 0;
+    const ViewPass* view_ = nullptr;  // the view being drawn
+    GlProgram* meshBound_ = nullptr;  // the mesh program in use (null: another program is)
+    unsigned viewFeatures_ = 0;       // what every mesh of the view gets: fog, shadows
+    GlProgram depth_, sky_, sprite_;
     GLuint emptyVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowMap_ = 0, detailMap_ = 0;
     GLuint stillFbo_ = 0, stillMap_ = 0;          // the unmoving casters' map, kept between frames
@@ -211,6 +229,8 @@ private:
     std::vector<std::uint32_t> batchOf_, members_;
     std::unordered_map<BatchKey, std::uint32_t, BatchKeyHash> batchIndex_;
     int glErrorsLogged_ = 0;
+    std::string meshError_;        // why a mesh program failed to build (logged once)
+    bool ready_ = false;           // init has finished
     std::deque<GLsync> inFlight_;  // one fence per presented frame, oldest first
     bool fenceTimeoutLogged_ = false;
     const FrameData* f_ = nullptr;           // the frame being drawn
@@ -241,10 +261,12 @@ GlBackend::~GlBackend() {
 }
 
 bool GlBackend::init(std::string& error) {
-    if (!mesh_.build(glsl::kMeshVertex, glsl::kMeshFragment, error) ||
-        !depth_.build(glsl::kDepthVertex, glsl::kDepthFragment, error) ||
+    // The program with every feature is built now, so that a shader the driver rejects is found at once.
+    meshProgram(kTextured | kDetail | kLit | kShadows | kFog);
+    if (!meshError_.empty() || !depth_.build(glsl::kDepthVertex, glsl::kDepthFragment, error) ||
         !sky_.build(glsl::kSkyVertex, glsl::kSkyFragment, error) ||
         !sprite_.build(glsl::kSpriteVertex, glsl::kSpriteFragment, error)) {
+        if (error.empty()) error = meshError_;
         error = "cannot build the shaders: " + error;
         return false;
     }
@@ -264,10 +286,6 @@ bool GlBackend::init(std::string& error) {
                           reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
     glBindVertexArray(0);
 
-    mesh_.use();
-    glUniform1i(mesh_["uTexture"], 0);
-    glUniform1i(mesh_["uShadowMap"], 1);
-    glUniform1i(mesh_["uDetailMap"], 2);
     copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -285,7 +303,73 @@ bool GlBackend::init(std::string& error) {
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         log_.info("RENDER: software GL (llvmpipe): allocator thresholds raised for draw-call churn");
     }
+    ready_ = true;
     return true;
+}
+
+GlProgram& GlBackend::meshProgram(unsigned features) {
+    features &= kMeshVariants - 1;
+    if (!(features & kLit)) features &= ~static_cast<unsigned>(kShadows);
+    auto& slot = meshPrograms_[features];
+    if (slot) return *slot;
+    std::string fragment = "#version 330 core\n";
+    for (unsigned bit = 0; bit < std::size(kMeshDefines); ++bit)
+        if (features & (1u << bit)) fragment += std::string("#define ") + kMeshDefines[bit] + "\n";
+    fragment += glsl::kMeshFragment;
+    slot = std::make_unique<GlProgram>();
+    std::string error;
+    if (!slot->build(glsl::kMeshVertex, fragment.c_str(), error)) {
+        if (meshError_.empty()) {
+            meshError_ = error;
+            if (ready_)  // at start-up the failure is init's
+                log_.error("RENDER: a mesh shader could not be built: ", error,
+                           "; those meshes are not drawn");
+        }
+        return *slot;
+    }
+    slot->use();
+    glUniform1i((*slot)["uTexture"], 0);
+    glUniform1i((*slot)["uShadowMap"], 1);
+    glUniform1i((*slot)["uDetailMap"], 2);
+    meshBound_ = nullptr;
+    return *slot;
+}
+
+GlProgram& GlBackend::useMesh(unsigned features) {
+    features |= viewFeatures_;
+    if (!(features & kLit)) features &= ~static_cast<unsigned>(kShadows);
+    GlProgram& p = meshProgram(features);
+    if (&p != meshBound_) {
+        p.use();
+        meshBound_ = &p;
+    }
+    auto& stamp = meshViewStamp_[features & (kMeshVariants - 1)];
+    if (stamp != viewStamp_) {
+        stamp = viewStamp_;
+        setViewUniforms(p);
+    }
+    return p;
+}
+
+void GlBackend::setViewUniforms(GlProgram& p) {
+    const FrameData& f = *f_;
+    const ViewPass& v = *view_;
+    const Environment& env = f.environment;
+    const Vec3 sunLight = toLinear(env.sunColor) * env.sunIntensity;
+    const Vec3 toSun = -env.sunDirection;
+    glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+    glUniform3fv(p["uSunDirection"], 1, glm::value_ptr(toSun));
+    glUniform3fv(p["uSunLight"], 1, glm::value_ptr(sunLight));
+    const Vec3 sky = toLinear(env.ambientSky), ground = toLinear(env.ambientGround);
+    glUniform3fv(p["uAmbientSky"], 1, glm::value_ptr(sky));
+    glUniform3fv(p["uAmbientGround"], 1, glm::value_ptr(ground));
+    setFog(p, f, v, false);
+    if (viewFeatures_ & kShadows) {
+        glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadow.viewProjection));
+        glUniform1f(p["uShadowStrength"], env.shadowStrength);
+        glUniform1f(p["uShadowTexel"], 1.0f / static_cast<float>(shadowSize_));
+        glUniform1f(p["uShadowFade"], std::min(env.shadowDistance, v.farPlane));
+    }
 }
 
 const GpuMesh& GlBackend::gpuMesh(const MeshAsset& mesh) {
@@ -552,15 +636,14 @@ void GlBackend::setFog(GlProgram& p, const FrameData& f, const ViewPass& v, bool
 }
 
 void GlBackend::setMaterial(const Material& m, const Vec4& tint, bool additive) {
-    const Vec4 c(toLinear(Vec3(m.color * tint)), m.color.w * tint.w);
-    glUniform4fv(mesh_["uColor"], 1, glm::value_ptr(c));
-    glUniform3fv(mesh_["uEmissive"], 1, glm::value_ptr(m.emissive));
-    glUniform1i(mesh_["uUnlit"], m.unlit ? 1 : 0);
-    glUniform1i(mesh_["uAdditive"], additive ? 1 : 0);
-    glUniform1f(mesh_["uDetail"], m.detail);
-    glUniform2fv(mesh_["uTiling"], 1, glm::value_ptr(m.tiling));
     const GLuint tex = m.texture.empty() ? 0 : texture(m.texture);
-    glUniform1i(mesh_["uTextured"], tex ? 1 : 0);
+    GlProgram& p = useMesh((tex ? kTextured : 0u) | (m.detail > 0 ? kDetail : 0u) | (m.unlit ? 0u : kLit));
+    const Vec4 c(toLinear(Vec3(m.color * tint)), m.color.w * tint.w);
+    glUniform4fv(p["uColor"], 1, glm::value_ptr(c));
+    glUniform3fv(p["uEmissive"], 1, glm::value_ptr(m.emissive));
+    glUniform1i(p["uAdditive"], additive ? 1 : 0);
+    glUniform1f(p["uDetail"], m.detail);
+    glUniform2fv(p["uTiling"], 1, glm::value_ptr(m.tiling));
     if (tex) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -666,7 +749,7 @@ void GlBackend::drawSky(const FrameData& f, const ViewPass& v) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
-    mesh_.use();
+    meshBound_ = nullptr;
 }
 
 void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
@@ -679,8 +762,6 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     const Environment& env = f.environment;
-    const Vec3 sunLight = toLinear(env.sunColor) * env.sunIntensity;
-    const Vec3 toSun = -env.sunDirection;
     switch (v.clear) {
         case ClearFlags::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -699,24 +780,16 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // the view matrix mirrors z: outward faces wind clockwise on screen
 
-    mesh_.use();
-    glUniformMatrix4fv(mesh_["uViewProjection"], 1, GL_FALSE, glm::value_ptr(v.viewProjection));
-    glUniform3fv(mesh_["uSunDirection"], 1, glm::value_ptr(toSun));
-    glUniform3fv(mesh_["uSunLight"], 1, glm::value_ptr(sunLight));
-    const Vec3 sky = toLinear(env.ambientSky), ground = toLinear(env.ambientGround);
-    glUniform3fv(mesh_["uAmbientSky"], 1, glm::value_ptr(sky));
-    glUniform3fv(mesh_["uAmbientGround"], 1, glm::value_ptr(ground));
-    setFog(mesh_, f, v, false);
+    // Each mesh program gets this view's uniforms when it is first used in it.
+    view_ = &v;
+    ++viewStamp_;
+    meshBound_ = nullptr;
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, detailMap_);
     glActiveTexture(GL_TEXTURE0);
     const bool shadows = f.shadow.enabled && sampledMap_;
-    glUniform1i(mesh_["uShadows"], shadows ? 1 : 0);
+    viewFeatures_ = (shadows ? kShadows : 0u) | (env.fog ? kFog : 0u);
     if (shadows) {
-        glUniformMatrix4fv(mesh_["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(f.shadow.viewProjection));
-        glUniform1f(mesh_["uShadowStrength"], env.shadowStrength);
-        glUniform1f(mesh_["uShadowTexel"], 1.0f / static_cast<float>(shadowSize_));
-        glUniform1f(mesh_["uShadowFade"], std::min(env.shadowDistance, v.farPlane));
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, sampledMap_);
         glActiveTexture(GL_TEXTURE0);
@@ -746,7 +819,7 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
     const auto afterOpaque = [&] {
         if (f.quality.shadows == ShadowQuality::Blob && v.debugLines) drawBlobShadows(f, v);
         if (v.clear == ClearFlags::Skybox) drawSky(f, v);
-        mesh_.use();
+        meshBound_ = nullptr;
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
     };

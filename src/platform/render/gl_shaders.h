@@ -32,7 +32,13 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+// The mesh fragment shader's body, compiled once per combination of the features below (defined
+// before it): software GL runs both sides of every branch, so a feature a material does not use must
+// not be in its program at all.
+//   TEXTURED  the material's texture      DETAIL   the world-space grain
+//   LIT       sun and ambient light       SHADOWS  the sun's shadow map (with LIT)
+//   FOG       distance fog
+inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -41,8 +47,6 @@ in vec4 vShadow;
 out vec4 fragColor;
 uniform vec4 uColor;          // linear rgb, alpha
 uniform vec3 uEmissive;       // linear
-uniform bool uUnlit;
-uniform bool uTextured;
 uniform bool uAdditive;
 uniform sampler2D uTexture;
 uniform sampler2D uDetailMap; // tiling grain, sampled in world units
@@ -51,16 +55,15 @@ uniform vec3 uSunDirection;   // toward the sun
 uniform vec3 uSunLight;       // linear colour times intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform bool uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPosition;
-uniform bool uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform float uShadowFade;    // distance from the camera where shadows have faded out
 
+#if defined(LIT) && defined(SHADOWS)
 float sunVisibility(vec3 n, float distanceToCamera) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -74,38 +77,42 @@ float sunVisibility(vec3 n, float distanceToCamera) {
     float fade = clamp((distanceToCamera - uShadowFade * 0.8) / (uShadowFade * 0.2), 0.0, 1.0);
     return mix(sum * 0.25, 1.0, fade);
 }
+#endif
 void main() {
     vec4 base = uColor * vColor;
-    if (uTextured) {
-        vec4 t = texture(uTexture, vUv);
-        base *= vec4(t.rgb * t.rgb, t.a);
-    }
+#ifdef TEXTURED
+    vec4 t = texture(uTexture, vUv);
+    base *= vec4(t.rgb * t.rgb, t.a);
+#endif
     vec3 albedo = base.rgb;
-    if (uDetail > 0.0) {
-        // Projected along the surface's main axis: walls get it as well as floors.
-        vec3 an = abs(vNormal);
-        vec2 uv = an.y > 0.6 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy);
-        float g = texture(uDetailMap, uv * 0.19).r;  // both scales of the grain (0.19 and 0.76) in one
-        albedo *= 1.0 + uDetail * (g - 0.5) * 2.2;
-    }
+#ifdef DETAIL
+    // Projected along the surface's main axis: walls get it as well as floors.
+    vec3 an = abs(vNormal);
+    vec2 uv = an.y > 0.6 ? vWorld.xz : (an.x > an.z ? vWorld.zy : vWorld.xy);
+    float g = texture(uDetailMap, uv * 0.19).r;  // both scales of the grain (0.19 and 0.76) in one
+    albedo *= 1.0 + uDetail * (g - 0.5) * 2.2;
+#endif
     float d = distance(vWorld, uCameraPosition);
-    vec3 color;
-    if (uUnlit) {
-        color = albedo;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float ndl = max(dot(n, uSunDirection), 0.0);
-        float visible = uShadows && ndl > 0.0 ? sunVisibility(n, d) : 1.0;
-        float lit = 1.0 - uShadowStrength * (1.0 - visible);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        color = albedo * (ambient + uSunLight * ndl * lit);
-    }
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uSunDirection), 0.0);
+#ifdef SHADOWS
+    float visible = ndl > 0.0 ? sunVisibility(n, d) : 1.0;
+    float lit = 1.0 - uShadowStrength * (1.0 - visible);
+#else
+    float lit = 1.0;
+#endif
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 color = albedo * (ambient + uSunLight * ndl * lit);
+#else
+    vec3 color = albedo;
+#endif
     color += uEmissive;
-    if (uFog) {
-        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        color = uAdditive ? color * (1.0 - f) : mix(color, uFogColor, f);
-    }
+#ifdef FOG
+    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    color = uAdditive ? color * (1.0 - f) : mix(color, uFogColor, f);
+#endif
     fragColor = vec4(sqrt(max(color, vec3(0.0))), base.a);
 }
 )";

@@ -77,6 +77,42 @@ TEST_F(OffscreenTest, WeaponCameraDrawsOverTheMainCameraBelowTheSky) {
     EXPECT_EQ(r.render->stats().draws, 3);
 }
 
+TEST_F(OffscreenTest, LitAndUnlitMaterialsFollowEachCameraFromFrameToFrame) {
+    // Lit and unlit materials are drawn by programs of their own: each must get the projection of
+    // the camera drawing it (the narrow weapon camera after the main one) and of the current frame.
+    Camera& main = r.camera({0, 0, 0});
+    main.cullingMask = LayerMask{~(1u << kWeaponLayer)};
+    Camera& weapon = r.camera({0, 0, 0}, Vec3(0), "Untagged");
+    weapon.depth = 1;
+    weapon.clearFlags = ClearFlags::DepthOnly;
+    weapon.cullingMask = LayerMask::only(kWeaponLayer);
+    weapon.fieldOfView = 32;
+    MeshRenderer& lit = r.box({-1.4f, 0, 6}, Vec3(0.8f));
+    MeshRenderer& red = r.box({1.4f, 0, 6}, Vec3(0.8f));
+    red.material = {"test/red"};
+    MeshRenderer& blue = r.box({0.45f, -0.3f, 3}, Vec3(0.25f), kWeaponLayer);
+    blue.material = {"test/blue"};
+
+    const auto at = [](const Image& img, const Camera& cam, const MeshRenderer& box) {
+        const Vec3 p =
+            cam.worldToScreenPoint(box.bounds().center() - Vec3(0, 0, box.bounds().size().z * 0.5f));
+        return img.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        const Image img = capture("views_" + std::to_string(frame) + ".png");
+        ASSERT_EQ(img.width, 320);
+        const auto l = at(img, main, lit);
+        EXPECT_GT(std::min({l[0], l[1], l[2]}), 150) << "the lit box in the sun, frame " << frame;
+        EXPECT_LT(std::max({l[0], l[1], l[2]}) - std::min({l[0], l[1], l[2]}), 30) << "and white";
+        EXPECT_TRUE(colorNear(at(img, main, red), {255, 0, 0}, 2)) << "frame " << frame;
+        EXPECT_TRUE(colorNear(at(img, weapon, blue), {0, 0, 255}, 2)) << "frame " << frame;
+        // The next frame looks from elsewhere: every box lands somewhere else on the screen.
+        main.transform().setPosition({0.6f, 0.4f, 0.5f});
+        weapon.transform().setPosition({-0.2f, 0.1f, 0});
+    }
+    EXPECT_EQ(r.capture.count(LogLevel::Error), 0u);
+}
+
 TEST_F(OffscreenTest, TheLastOfSeveralFramesIsWritten) {
     r.camera({0, 0, 0});
     MeshRenderer& box = r.box({-1, 0, 5}, Vec3(1));
