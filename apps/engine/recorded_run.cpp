@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/world.h"
 #include "engine.h"
+#include "core/text.h"
 #include "input/bindings_file.h"
 #include "input/input_service.h"
 #include "scene/state_hash.h"
@@ -37,6 +38,10 @@ std::string contentFingerprint(const fs::path& dir) {
     return hashText(h.value());
 }
 
+std::string buildKind() {
+    return PAVOUK_BUILD_KIND;
+}
+
 std::uint64_t engineStateHash(Engine& engine) {
     StateHash h;
     hashWorldState(engine.world(), h);
@@ -54,6 +59,7 @@ std::uint64_t engineStateHash(Engine& engine) {
 
 RunRecorder::RunRecorder(Engine& engine, const RecordingStart& start) : engine_(engine) {
     recording_.gameVersion = start.gameVersion;
+    recording_.build = buildKind();
     recording_.contentFingerprint = start.contentFingerprint;
     recording_.seed = start.seed;
     recording_.scene = start.scene;
@@ -170,9 +176,16 @@ void RunReplayer::afterFrame() {
     const std::uint64_t now = engineStateHash(engine_);
     if (now == recording_.hashes[index]) return;
     diverged_ = true;
+    // Optimisation and sanitizers may change how floating-point code rounds or which paths it takes.
+    const std::string otherBuild =
+        recording_.build.empty() || recording_.build == buildKind()
+            ? std::string()
+            : cat("; it was recorded by a build of another kind (", recording_.build, "; this one is ",
+                  buildKind(),
+                  "), and a recording is sure to replay exactly only in the kind of build that made it");
     engine_.log().error("REPLAY: at frame ", played_, " the game state differs from the recording (recorded ",
                         hashText(recording_.hashes[index]), ", now ", hashText(now),
-                        "): the game or its content no longer plays this recording the same way");
+                        "): the game or its content no longer plays this recording the same way", otherBuild);
 }
 
 }  // namespace pavouk

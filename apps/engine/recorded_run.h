@@ -25,6 +25,9 @@ class Engine;
 /// A fingerprint of the game's content: every file under `dir`, its relative path and its bytes.
 [[nodiscard]] std::string contentFingerprint(const std::filesystem::path& dir);
 
+/// The kind of this build as a recording names it: build type, sanitizers, compiler.
+[[nodiscard]] std::string buildKind();
+
 /// The state hash of a running engine: the world (scene/state_hash.h) and every stored setting.
 [[nodiscard]] std::uint64_t engineStateHash(Engine& engine);
 

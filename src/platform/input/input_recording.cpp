@@ -227,6 +227,7 @@ std::string formatRecording(const InputRecording& rec) {
     json doc = {{"format", kFormatName},
                 {"version", InputRecording::kFormatVersion},
                 {"game", rec.gameVersion},
+                {"build", rec.build},
                 {"content", rec.contentFingerprint},
                 {"seed", rec.seed},
                 {"scene", rec.scene ? json(*rec.scene) : json()},
@@ -276,11 +277,14 @@ std::optional<InputRecording> parseRecording(std::string_view text, std::string&
         error = cat("it is not a recording (\"format\" is not \"", kFormatName, "\")");
         return std::nullopt;
     }
-    if (!doc.contains("version") || !doc["version"].is_number_integer() ||
-        doc["version"].get<std::int64_t>() != InputRecording::kFormatVersion) {
+    const std::int64_t version = doc.contains("version") && doc["version"].is_number_integer()
+                                     ? doc["version"].get<std::int64_t>()
+                                     : -1;
+    if (version < InputRecording::kOldestFormatVersion || version > InputRecording::kFormatVersion) {
         error = cat("it is a recording of format version ",
                     doc.contains("version") ? doc["version"].dump() : std::string("(none)"),
-                    "; this game plays version ", InputRecording::kFormatVersion);
+                    "; this game plays versions ", InputRecording::kOldestFormatVersion, " to ",
+                    InputRecording::kFormatVersion);
         return std::nullopt;
     }
     if (!doc.contains("checksum") || !doc["checksum"].is_string() ||
@@ -294,6 +298,7 @@ std::optional<InputRecording> parseRecording(std::string_view text, std::string&
     std::int64_t width = 0, height = 0;
     if (!r.text(doc, "game", rec.gameVersion) || !r.text(doc, "content", rec.contentFingerprint))
         return std::nullopt;
+    if (version >= 2 && !r.text(doc, "build", rec.build)) return std::nullopt;
     if (!doc.contains("bindings") || !doc["bindings"].is_object()) {
         r.fail("bindings", "the bindings document");
         return std::nullopt;

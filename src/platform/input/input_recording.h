@@ -30,10 +30,15 @@ struct RecordedFrame {
 };
 
 struct InputRecording {
-    /// The version of the file format this game writes and reads.
-    static constexpr int kFormatVersion = 1;
+    /// The version of the file format this game writes; it reads this one and the one before, which
+    /// had no build member.
+    static constexpr int kFormatVersion = 2;
+    static constexpr int kOldestFormatVersion = 1;
 
     std::string gameVersion;
+    /// The kind of build that recorded it (build type, sanitizers, compiler); empty from a version 1
+    /// file.
+    std::string build;
     std::string contentFingerprint;
     std::uint64_t seed = 0;
     std::optional<std::string> scene;  ///< the start scene; none: build position 0
@@ -50,7 +55,7 @@ struct InputRecording {
 /// The file's text, with its checksum.
 [[nodiscard]] std::string formatRecording(const InputRecording& recording);
 
-/// Reads a recording. On a file that is cut short or damaged, of another format version, altered
+/// Reads a recording. On a file that is cut short or damaged, of a format version it does not read, altered
 /// after it was written (its checksum no longer matches) or malformed (the JSON path and what was
 /// expected there), returns nothing and says why in `error`.
 [[nodiscard]] std::optional<InputRecording> parseRecording(std::string_view text, std::string& error);

@@ -124,7 +124,7 @@ TEST_F(Recorded, RecordingsThatCannotBePlayedAreRefusedBeforeTheRun) {
         std::string message;
     };
     std::string otherVersion = text;
-    otherVersion.replace(otherVersion.find("\"version\": 1"), 12, "\"version\": 2");
+    otherVersion.replace(otherVersion.find("\"version\": 2"), 12, "\"version\": 3");
     std::string altered = text;
     const std::string event = "\"axis\",\"Vertical\",0.0,0.0,0.0,0.0,";
     const auto value = altered.find(event);
@@ -138,7 +138,7 @@ TEST_F(Recorded, RecordingsThatCannotBePlayedAreRefusedBeforeTheRun) {
     const std::vector<Case> cases{
         {"other-game", formatRecording(*older), "was made by pavouk 0.0.1; this is pavouk"},
         {"truncated", text.substr(0, text.size() / 2), "cut short or damaged"},
-        {"other-version", otherVersion, "format version 2; this game plays version 1"},
+        {"other-version", otherVersion, "format version 3; this game plays versions 1 to 2"},
         {"altered", altered, "altered after it was recorded"},
         {"empty", "", "cut short or damaged"},
         {"nested-without-end",
@@ -175,14 +175,28 @@ TEST_F(Recorded, ARunThatPartsFromTheRecordingStopsAtTheFirstDifferingFrame) {
     ASSERT_TRUE(rec) << error;
     ASSERT_GE(rec->hashes.size(), 10u);
     rec->hashes[9] ^= 1;
-    const fs::path parted = dir / "parted.rec";
-    writeText(parted, formatRecording(*rec));
-    const GameRun r = replay(parted);
-    EXPECT_EQ(r.status, 1);
-    const std::string log = readText(dir / "replay.log");
-    EXPECT_NE(log.find("REPLAY: at frame 600 the game state differs from the recording"), std::string::npos)
-        << log;
-    EXPECT_EQ(hashLines(r.out), recorded) << "the hashes up to there agree";
+    const std::string thisBuild = rec->build;
+    EXPECT_FALSE(thisBuild.empty()) << "the recording names the kind of build that made it";
+    // Recorded by this kind of build the line says no more; by another, it says that kind.
+    for (const std::string& build : {thisBuild, std::string("MinSizeRel, Other 1.0")}) {
+        rec->build = build;
+        const fs::path parted = dir / "parted.rec";
+        writeText(parted, formatRecording(*rec));
+        const GameRun r = replay(parted);
+        EXPECT_EQ(r.status, 1);
+        const std::string log = readText(dir / "replay.log");
+        EXPECT_NE(log.find("REPLAY: at frame 600 the game state differs from the recording"),
+                  std::string::npos)
+            << log;
+        const bool other = build != thisBuild;
+        EXPECT_EQ(
+            log.find("recorded by a build of another kind (MinSizeRel, Other 1.0; this one is " + thisBuild +
+                     "), and a recording is sure to replay exactly only in the kind of build that made it") !=
+                std::string::npos,
+            other)
+            << log;
+        EXPECT_EQ(hashLines(r.out), recorded) << "the hashes up to there agree";
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ InputEvent ev(InputEventKind kind, std::string name, Vec2 position = {0, 0}, Vec
 InputRecording sample() {
     InputRecording r;
     r.gameVersion = "1.2.3";
+    r.build = "Debug with sanitizers, GNU 12.2.0";
     r.contentFingerprint = "0123456789abcdef";
     r.seed = 18446744073709551615ull;  // the largest seed survives the trip
     r.scene = "Hra 2";
@@ -58,6 +59,7 @@ TEST(InputRecording, EverythingComesBackAsRecorded) {
     const std::optional<InputRecording> out = parseRecording(formatRecording(in), error);
     ASSERT_TRUE(out) << error;
     EXPECT_EQ(out->gameVersion, in.gameVersion);
+    EXPECT_EQ(out->build, in.build);
     EXPECT_EQ(out->contentFingerprint, in.contentFingerprint);
     EXPECT_EQ(out->seed, in.seed);
     EXPECT_EQ(out->scene, in.scene);
@@ -129,8 +131,9 @@ TEST(InputRecording, FilesThatCannotBeTrustedAreRefusedWithTheReason) {
         {"cut to the header", good.substr(0, good.find("\"events\"")), "cut short or damaged"},
         {"not a recording", R"({"format": "something else"})", "not a recording"},
         {"a list", "[1, 2]", "cut short or damaged"},
-        {"a later version", edited(good, "\"version\": 1", "\"version\": 2"), "format version 2"},
-        {"no version", edited(good, "\"version\": 1", "\"versio\": 1"), "format version (none)"},
+        {"a later version", edited(good, "\"version\": 2", "\"version\": 3"), "format version 3"},
+        {"an earlier version", edited(good, "\"version\": 2", "\"version\": 0"), "format version 0"},
+        {"no version", edited(good, "\"version\": 2", "\"versio\": 2"), "format version (none)"},
         {"an event changed", edited(good, "\"w\"", "\"s\""), "altered"},
         {"a hash changed", edited(good, "fedcba9876543210", "fedcba9876543211"), "altered"},
         {"the seed changed", edited(good, "18446744073709551615", "18446744073709551614"), "altered"},
@@ -141,6 +144,23 @@ TEST(InputRecording, FilesThatCannotBeTrustedAreRefusedWithTheReason) {
         EXPECT_FALSE(parseRecording(c.text, error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
+}
+
+TEST(InputRecording, AVersionOneFileIsStillReadWithoutItsBuild) {
+    // As the game wrote it before recordings named the kind of build that made them.
+    const std::string v1 =
+        R"({"bindings": {"axes": [], "buttons": [], "version": 1}, "checksum": "4ea837b6da6e743e", )"
+        R"("content": "0123456789abcdef", "events": [], "format": "pavouk input recording", "frameCount": 1, )"
+        R"("game": "1.2.3", "hashes": {"every": 1, "values": ["00000000000000ff"]}, "scene": null, )"
+        R"("screen": [800, 600], "seconds": [[0, 0.5]], "seed": 7, "settings": [], "version": 1})";
+    std::string error;
+    const std::optional<InputRecording> rec = parseRecording(v1, error);
+    ASSERT_TRUE(rec) << error;
+    EXPECT_EQ(rec->build, "");
+    EXPECT_EQ(rec->gameVersion, "1.2.3");
+    ASSERT_EQ(rec->frames.size(), 1u);
+    EXPECT_EQ(rec->frames[0].seconds, 0.5f);
+    EXPECT_EQ(rec->hashes, std::vector<std::uint64_t>{0xff});
 }
 
 TEST(InputRecording, MalformedMembersAreNamedByTheirPath) {
