@@ -505,23 +505,29 @@ void World::atEndOfFrame(std::function<void()> action) {
 
 // ---------------------------------------------------------------- delayed calls
 
+// The delayed calls are a heap with the earliest (by due time, then by order of asking) at the
+// front: a horde's repeating calls come due every frame, and taking each off the front of a sorted
+// list moved the whole list.
+bool World::laterInvocation(const Invocation& a, const Invocation& b) {
+    return b.due < a.due || (a.due == b.due && b.seq < a.seq);
+}
+
 void World::invoke(Component& c, Name op, float delay, float rate) {
     if (!c.type().findOperation(op)) {
         log_.error("CORE: delayed call \"", op.str(), "\" is not an operation of ", c.type().name, " (on '",
                    c.object().name(), "')");
         return;
     }
-    Invocation inv{c.object().handle(), c.id(), op, time_.time + std::max(delay, 0.0f), rate,
-                   nextInvokeSeq_++};
-    auto pos = std::upper_bound(
-        invocations_.begin(), invocations_.end(), inv,
-        [](const auto& a, const auto& b) { return a.due < b.due || (a.due == b.due && a.seq < b.seq); });
-    invocations_.insert(pos, inv);
+    invocations_.push_back(Invocation{c.object().handle(), c.id(), op, time_.time + std::max(delay, 0.0f),
+                                      rate, nextInvokeSeq_++});
+    std::push_heap(invocations_.begin(), invocations_.end(), laterInvocation);
 }
 
 void World::cancelInvoke(const Component& c, Name op) {
-    std::erase_if(invocations_,
-                  [&](const Invocation& i) { return i.component == c.id() && (op.isNull() || i.op == op); });
+    const auto removed = std::erase_if(invocations_, [&](const Invocation& i) {
+        return i.component == c.id() && (op.isNull() || i.op == op);
+    });
+    if (removed) std::make_heap(invocations_.begin(), invocations_.end(), laterInvocation);
 }
 
 bool World::isInvoking(const Component& c, Name op) const {
@@ -534,8 +540,9 @@ void World::runDelayedCalls() {
     if (time_.timeScale == 0) return;  // the game stands
     int calls = 0;
     while (!invocations_.empty() && invocations_.front().due <= time_.time) {
-        Invocation inv = invocations_.front();
-        invocations_.erase(invocations_.begin());
+        std::pop_heap(invocations_.begin(), invocations_.end(), laterInvocation);
+        const Invocation inv = invocations_.back();
+        invocations_.pop_back();
         SceneObject* o = get(inv.object);
         Component* c = o ? o->findComponent(inv.component) : nullptr;
         if (!c) continue;  // its component is gone: dropped without a word

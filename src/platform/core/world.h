@@ -149,6 +149,7 @@ private:
         float rate;
         std::uint64_t seq;
     };
+    static bool laterInvocation(const Invocation& a, const Invocation& b);
     struct RoutineRecord {
         RoutineId id;
         ObjectHandle object;
@@ -214,7 +215,7 @@ private:
     // Handles, not pointers: a queued component may be destroyed before its start runs.
     std::vector<std::pair<ObjectHandle, ComponentId>> startQueue_;
 
-    std::vector<Invocation> invocations_;  // sorted by (due, seq)
+    std::vector<Invocation> invocations_;  // a heap by laterInvocation: the earliest (due, seq) first
     std::uint64_t nextInvokeSeq_ = 1;
     std::vector<std::unique_ptr<RoutineRecord>> routines_;
     bool inRoutinePhase_ = false;

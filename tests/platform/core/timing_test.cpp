@@ -91,6 +91,34 @@ TEST_F(TimingTest, DelayedCallsSurviveDeactivationButNotDestruction) {
     EXPECT_EQ(captured.count(LogLevel::Error), 0u) << "a call whose component is gone is dropped silently";
 }
 
+// Records its label in a shared list when called.
+class Caller : public Component {
+public:
+    static constexpr std::string_view kTypeName = "Caller";
+    static void describe(TypeBuilder<Caller>& t) { t.operation("call", &Caller::call); }
+    std::string label;
+    std::vector<std::string>* calls = nullptr;
+    void call() { calls->push_back(label); }
+};
+
+TEST_F(TimingTest, DelayedCallsDueInOneFrameRunByDueTimeThenByOrderAsked) {
+    std::vector<std::string> calls;
+    const std::pair<const char*, float> asked[] = {{"a", 0.3f}, {"b", 0.1f}, {"c", 0.3f}, {"d", 0.2f},
+                                                   {"e", 0.1f}, {"f", 0.3f}, {"g", 0.05f}};
+    std::vector<Caller*> callers;
+    for (const auto& [label, delay] : asked) {
+        Caller& c = world.createObject(label).addComponent<Caller>();
+        c.label = label;
+        c.calls = &calls;
+        c.invoke("call", delay);
+        callers.push_back(&c);
+    }
+    callers[3]->cancelInvoke("call");  // "d" leaves the middle of the queue
+    world.time().maximumDeltaTime = 1;
+    world.step(0.5f);  // every one comes due in this frame
+    EXPECT_EQ(calls, (std::vector<std::string>{"g", "b", "e", "a", "c", "f"}));
+}
+
 TEST_F(TimingTest, UnknownOperationIsAnError) {
     timer.invoke("nope", 0.1f);
     EXPECT_EQ(captured.count(LogLevel::Error, "\"nope\" is not an operation of Timer"), 1u);
