@@ -19,6 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(OffscreenFrameClock, GameTimeOfAWindowedRunMatchesTheWallTime) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers some frames (the menu's scene coming in) run past the longest frame the clock
+    // counts, and it clamps them by design; the clock is measured in the optimised build.
+    GTEST_SKIP() << "the frame clock is measured in the optimised build";
+#endif
     const testing::TempDir dir{"pavouk-frame-clock"};
     // The loading screen's wait and the menu after it: a clock that fell behind would still be waiting.
     testing::RunOptions offscreen;
