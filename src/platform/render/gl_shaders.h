@@ -69,13 +69,11 @@ float sunVisibility(vec3 n, float distanceToCamera) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0);
     float bias = uShadowTexel * (0.6 + 2.5 * slope);
-    float sum = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, (i & 2) == 0 ? -0.75 : 0.75) * uShadowTexel;
-        sum += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
-    }
+    // One comparison lookup: the map's linear filter blends the four nearest texels' results, which
+    // softens the edge at a quarter of the cost of four lookups.
+    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
     float fade = clamp((distanceToCamera - uShadowFade * 0.8) / (uShadowFade * 0.2), 0.0, 1.0);
-    return mix(sum * 0.25, 1.0, fade);
+    return mix(lit, 1.0, fade);
 }
 #endif
 void main() {
