@@ -4,8 +4,11 @@
 // this game's own, so that the fuzzer gets past them to the rest of the file.
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "audio/audio_service.h"
 #include "core/json_file.h"
 #include "fuzz_target.h"
 #include "input/input_recording.h"
@@ -42,11 +45,44 @@ std::optional<std::string> stamped(std::string_view text, const std::string& fin
     return doc->dump();
 }
 
+// Each input's fresh engine would render the loading screen's and the menu's sound recipes again,
+// most of a second under the sanitizers: they are rendered once per process (the content is the
+// game's own here), before the first input, and handed to every engine.
+std::map<std::string, std::shared_ptr<const AudioClip>>& rendered() {
+    static std::map<std::string, std::shared_ptr<const AudioClip>> clips;
+    return clips;
+}
+
+void keepClips(AudioService* audio) {
+    if (!audio) return;
+    audio->library().forEach([](const std::string& path, const std::shared_ptr<const AudioClip>& clip) {
+        rendered().emplace(path, clip);
+    });
+}
+
+const std::string& fingerprint() {
+    static const std::string value = contentFingerprint(fuzz::Stage::fresh().content());
+    return value;
+}
+
+void warmUp() {
+    (void)fingerprint();
+    fuzz::InputLog log;
+    std::unique_ptr<Engine> engine = Engine::create(log.log(), fuzz::Stage::fresh().config());
+    if (!engine) return;
+    engine->scenes().setDeterministicLoads(true);
+    if (engine->start(std::nullopt))
+        for (long long i = 0; i < kMostFrames && !engine->quitRequested(); ++i) engine->frame(1.0f / 60.0f);
+    keepClips(engine->world().service<AudioService>());
+}
+
+[[maybe_unused]] const bool warmedUp = fuzz::registerWarmUp(&warmUp);
+
 }  // namespace
 
 PAVOUK_FUZZ_TARGET(recording) {
     fuzz::Stage& stage = fuzz::Stage::fresh();
-    static const std::string fingerprint = contentFingerprint(stage.content());
+    const std::string& fingerprint = ::fingerprint();
     const std::filesystem::path file = stage.data() / "run.json";
     stage.writeData(file.filename().string(), input);
     std::string why;
@@ -71,6 +107,9 @@ PAVOUK_FUZZ_TARGET(recording) {
     config.height = recording->height;
     std::unique_ptr<Engine> engine = Engine::create(log.log(), config);
     if (!engine) return 0;
+    auto* audio = engine->world().service<AudioService>();
+    if (audio)
+        for (const auto& [path, clip] : rendered()) audio->library().share(path, clip);
     engine->scenes().setDeterministicLoads(true);
     RunReplayer replayer(*engine, *recording);
     if (!engine->start(recording->scene)) return 0;
@@ -79,5 +118,6 @@ PAVOUK_FUZZ_TARGET(recording) {
         engine->frame(replayer.seconds());
         replayer.afterFrame();
     }
+    keepClips(audio);
     return 0;
 }

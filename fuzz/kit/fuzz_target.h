@@ -16,6 +16,10 @@ using TargetFunction = int (*)(std::string_view input);
 /// Makes the stage and warms the engine up once, so that the first input is timed like every other.
 void prepare();
 
+/// A harness's own warm-up, which prepare() runs after its own: work every input would otherwise pay
+/// the first time, outside the time an input is allowed. Returns true (for a static initialiser).
+bool registerWarmUp(void (*warmUp)());
+
 /// Enters a harness into the replay program's table; returns true (for a static initialiser).
 bool registerTarget(std::string_view name, TargetFunction run);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -136,10 +137,25 @@ void runFrames(Engine& engine, int frames) {
     for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0f / 60.0f);
 }
 
+namespace {
+std::vector<void (*)()>& warmUps() {
+    static std::vector<void (*)()> all;
+    return all;
+}
+}  // namespace
+
+bool registerWarmUp(void (*warmUp)()) {
+    warmUps().push_back(warmUp);
+    return true;
+}
+
 void prepare() {
     // A first level costs twice what every later one does (memory the process has yet to map).
-    InputLog log;
-    if (auto engine = start(Stage::fresh(), log.log(), "Hra")) runFrames(*engine);
+    {
+        InputLog log;
+        if (auto engine = start(Stage::fresh(), log.log(), "Hra")) runFrames(*engine);
+    }
+    for (void (*warmUp)() : warmUps()) warmUp();
 }
 
 std::string stageScene(std::string_view objects) {

@@ -29,6 +29,17 @@ public:
     void preload(std::string_view path) { (void)load(path); }
     /// Adds or replaces the clip under `path` (sounds made at run time, tests); kept until clear().
     void insert(std::string path, AudioClip clip);
+    /// Every clip held, by path (failures left out).
+    void forEach(
+        const std::function<void(const std::string&, const std::shared_ptr<const AudioClip>&)>& f) const {
+        for (const auto& [path, entry] : clips_)
+            if (entry.clip) f(path, entry.clip);
+    }
+    /// Holds a clip made elsewhere under `path`, kept like an inserted one (another world's clips of
+    /// the same content, which take time to render).
+    void share(std::string path, std::shared_ptr<const AudioClip> clip) {
+        if (clip) clips_.insert_or_assign(std::move(path), Entry{std::move(clip), scene_, true});
+    }
     /// A new scene has come in: forgets the clips loaded from content that were last asked for before
     /// the previous scene (a sound still playing one keeps it alive; asked for again, it is read again).
     void sceneChanged();
