@@ -100,6 +100,13 @@ PAVOUK_FUZZ_TARGET(recording) {
             return 0;
         }
     }
+    // Starting the whole menu or a level takes a second or more under the sanitizers, whatever the
+    // recording holds: a named start scene is played on the stage's own scene instead (the reader and
+    // the playback are fuzzed here; the scenes have harnesses of their own).
+    if (recording->scene) {
+        stage.writeContent(fuzz::kStageSceneFile, fuzz::stageScene(""));
+        recording->scene = std::string(fuzz::kStageScene);
+    }
     fuzz::InputLog log;
     EngineConfig config = stage.config();
     config.seed = recording->seed;
