@@ -69,9 +69,12 @@ float sunVisibility(vec3 n, float distanceToCamera) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0);
     float bias = uShadowTexel * (0.6 + 2.5 * slope);
-    // One comparison lookup: the map's linear filter blends the four nearest texels' results, which
-    // softens the edge at a quarter of the cost of four lookups.
-    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Two comparison lookups half a texel either way along a diagonal: the map's linear filter blends
+    // four texels' results in each, so an edge stays soft and a shadow one texel thin (a ladder's rail)
+    // stays steady, at half the cost of four lookups. One lookup alone made thin shadows flicker.
+    vec2 o = vec2(0.5, -0.5) * uShadowTexel;
+    float lit = 0.5 * (texture(uShadowMap, vec3(p.xy + o, p.z - bias)) +
+                       texture(uShadowMap, vec3(p.xy - o, p.z - bias)));
     float fade = clamp((distanceToCamera - uShadowFade * 0.8) / (uShadowFade * 0.2), 0.0, 1.0);
     return mix(lit, 1.0, fade);
 }
