@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "core/world.h"
@@ -142,16 +141,18 @@ void ParticleSystem::simulate(float dt) {
     if (dt > 0) {
         const Vec3 fall(0, -9.81f * gravity * dt, 0);
         const float keep = std::max(0.0f, 1 - drag * dt);
-        const Vec3 emitter = transform().position();
-        const float reach2 = reach > 0 ? reach * reach : std::numeric_limits<float>::infinity();
+        const bool reaches = reach > 0;
+        const Vec3 emitter = reaches ? transform().position() : Vec3(0);
         std::size_t alive = 0;
         for (Particle& p : particles_) {
             p.age += dt;
             if (p.age >= p.lifetime) continue;
             p.velocity = (p.velocity + fall) * keep;
             p.position += p.velocity * dt;
-            const Vec3 away = p.position - emitter;
-            if (glm::dot(away, away) > reach2) continue;
+            if (reaches) {
+                const Vec3 away = p.position - emitter;
+                if (glm::dot(away, away) > reach * reach) continue;
+            }
             particles_[alive++] = p;
         }
         release(particles_.size() - alive);

@@ -91,17 +91,6 @@ struct OptionsWorld : PlayerWorld {
         steps(2);
     }
 
-    [[nodiscard]] float scaleOf(std::string_view axis, std::string_view source) const {
-        for (const AnalogInput& in : input.bindings().findAxis(axis)->analog)
-            if (in.source == source) return in.scale;
-        return NAN;
-    }
-    [[nodiscard]] static float defaultScaleOf(std::string_view axis, std::string_view source) {
-        const InputBindings defaults = InputBindings::defaults();
-        for (const AnalogInput& in : defaults.findAxis(axis)->analog)
-            if (in.source == source) return in.scale;
-        return NAN;
-    }
     [[nodiscard]] UiRect shootOnScreen() {
         steps(1);
         return ui.screenRect(shootRect->object()).value_or(UiRect{});

@@ -53,17 +53,6 @@ struct Controls : PlayerWorld {
         rig = build();
         steps(1);
     }
-    [[nodiscard]] float scaleOf(std::string_view axis, std::string_view source) const {
-        for (const AnalogInput& in : input.bindings().findAxis(axis)->analog)
-            if (in.source == source) return in.scale;
-        return NAN;
-    }
-    [[nodiscard]] static float defaultScaleOf(std::string_view axis, std::string_view source) {
-        const InputBindings defaults = InputBindings::defaults();
-        for (const AnalogInput& in : defaults.findAxis(axis)->analog)
-            if (in.source == source) return in.scale;
-        return NAN;
-    }
 };
 
 TEST_F(Controls, CreationRestoresTheStoredTouchSensitivitiesAndLeavesPointerAndStickAlone) {

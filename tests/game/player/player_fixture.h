@@ -9,6 +9,7 @@
 #include "object_builders.h"
 #include "scratch_dir.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -76,6 +77,21 @@ struct PlayerWorld : ::testing::Test {
     UiService& ui = world.addService(std::make_unique<UiService>(world));
     PhysicsWorld& physics = world.addService(std::make_unique<PhysicsWorld>(world));
     AudioService& audio = world.addService(std::make_unique<AudioService>(world, AudioDeviceMode::Silent));
+
+    /// The scale `axis` gives its analog `source` in `bindings`; NaN when it has none.
+    [[nodiscard]] static float scaleIn(const InputBindings& bindings, std::string_view axis,
+                                       std::string_view source) {
+        for (const AnalogInput& in : bindings.findAxis(axis)->analog)
+            if (in.source == source) return in.scale;
+        return NAN;
+    }
+    /// ... in the bindings in use now, and in the built-in ones.
+    [[nodiscard]] float scaleOf(std::string_view axis, std::string_view source) const {
+        return scaleIn(input.bindings(), axis, source);
+    }
+    [[nodiscard]] static float defaultScaleOf(std::string_view axis, std::string_view source) {
+        return scaleIn(InputBindings::defaults(), axis, source);
+    }
 
     SceneObject& object(const std::string& name, const Vec3& position, SceneObject* parent = nullptr) {
         return pavouk::testing::placeObject(world, name, position, parent);

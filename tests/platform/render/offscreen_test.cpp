@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "png_reader.h"
 #include "render/particle_system.h"
@@ -41,6 +42,18 @@ struct OffscreenTest : ::testing::Test {
         m.unlit = true;
         r.render->materials().add(m);
     }
+    /// The game's two cameras at the origin: the main one without the weapon layer, and the narrow
+    /// weapon camera drawing only that layer over it.
+    std::pair<Camera&, Camera&> gameCameras() {
+        Camera& main = r.camera({0, 0, 0});
+        main.cullingMask = LayerMask{~(1u << kWeaponLayer)};
+        Camera& weapon = r.camera({0, 0, 0}, Vec3(0), "Untagged");
+        weapon.depth = 1;
+        weapon.clearFlags = ClearFlags::DepthOnly;
+        weapon.cullingMask = LayerMask::only(kWeaponLayer);
+        weapon.fieldOfView = 32;
+        return {main, weapon};
+    }
     Image capture(const std::string& name, int frames = 1) {
         const std::string path = (dir / name).string();
         fs::remove(path);
@@ -52,13 +65,7 @@ struct OffscreenTest : ::testing::Test {
 };
 
 TEST_F(OffscreenTest, WeaponCameraDrawsOverTheMainCameraBelowTheSky) {
-    Camera& main = r.camera({0, 0, 0});
-    main.cullingMask = LayerMask{~(1u << kWeaponLayer)};
-    Camera& weapon = r.camera({0, 0, 0}, Vec3(0), "Untagged");
-    weapon.depth = 1;
-    weapon.clearFlags = ClearFlags::DepthOnly;
-    weapon.cullingMask = LayerMask::only(kWeaponLayer);
-    weapon.fieldOfView = 32;
+    auto [main, weapon] = gameCameras();
 
     // The world's blue box is nearer than the weapon's red one, yet the weapon camera clears depth.
     r.box({0, 0, 0.9f}, Vec3(0.3f)).material = {"test/blue"};
@@ -80,13 +87,7 @@ TEST_F(OffscreenTest, WeaponCameraDrawsOverTheMainCameraBelowTheSky) {
 TEST_F(OffscreenTest, LitAndUnlitMaterialsFollowEachCameraFromFrameToFrame) {
     // Lit and unlit materials are drawn by programs of their own: each must get the projection of
     // the camera drawing it (the narrow weapon camera after the main one) and of the current frame.
-    Camera& main = r.camera({0, 0, 0});
-    main.cullingMask = LayerMask{~(1u << kWeaponLayer)};
-    Camera& weapon = r.camera({0, 0, 0}, Vec3(0), "Untagged");
-    weapon.depth = 1;
-    weapon.clearFlags = ClearFlags::DepthOnly;
-    weapon.cullingMask = LayerMask::only(kWeaponLayer);
-    weapon.fieldOfView = 32;
+    auto [main, weapon] = gameCameras();
     MeshRenderer& lit = r.box({-1.4f, 0, 6}, Vec3(0.8f));
     MeshRenderer& red = r.box({1.4f, 0, 6}, Vec3(0.8f));
     red.material = {"test/red"};
