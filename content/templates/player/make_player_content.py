@@ -239,6 +239,7 @@ def player_rig():
         {"type": "CharacterController", "radius": 0.45, "height": 2, "stepOffset": 0.3, "slopeLimit": 45},
         {"type": "playercontroller",
          "mycamera": "Player/Main Camera", "recoilCamera": "Player/Main Camera", "Kamera": "Player/Main Camera",
+         "crosshair": H + "Readouts/Crosshair",
          "playermesh": "Player/Body", "playermeshNormalPosition": [0, 0, 0],
          "playermeshForwardPosition": [0, 0, 0.25], "camerahighposition": 0.75,
          "healthtext": H + "Readouts/Health", "ARMORtext": H + "Readouts/Armor",

@@ -52,6 +52,10 @@ void playercontroller::armorText() {
     if (Text* label = ARMORtext.get()) label->text = readoutText(kArmourPrefix, ARpoints);
 }
 
+void playercontroller::showCrosshair(bool shown) {
+    if (SceneObject* c = crosshair.get()) c->setActive(shown);
+}
+
 void playercontroller::deathCheck() {
     if (dead_ || hitpoints > 0) return;
     dead_ = true;

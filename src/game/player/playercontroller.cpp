@@ -46,6 +46,7 @@ void playercontroller::describe(TypeBuilder<playercontroller>& t) {
         .field("myAudioSource", &playercontroller::myAudioSource)
         .field("painflashtexture", &playercontroller::painflashtexture)
         .field("recoilCamera", &playercontroller::recoilCamera)
+        .field("crosshair", &playercontroller::crosshair)
         .field("Deadplayer", &playercontroller::Deadplayer)
         .field("prohra", &playercontroller::prohra)
         .field("slidery", &playercontroller::slidery)

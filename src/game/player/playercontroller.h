@@ -120,6 +120,8 @@ public:
     Ref<RawImage> painflashtexture;
     /// The camera carrying camerarotate, kicked on every hit.
     ObjectRef recoilCamera;
+    /// The HUD's crosshair, hidden while a scope shows its own reticle (optional).
+    ObjectRef crosshair;
     /// The dead body spawned at death.
     TemplateRef Deadplayer;
     /// The parent carrying GameOver, found at death.
@@ -178,6 +180,7 @@ public:
     [[nodiscard]] bool isRunning() const override { return running; }
     [[nodiscard]] Vec3 localVelocity() const override { return localvelocity; }
     void allowClimbing(bool allowed) override { canclimb = allowed; }
+    void showCrosshair(bool shown) override;
 
     // ---- messages and operations ----
     /// A hit: recoil kick, hurt sound, armour soaks whole hits while any is left, armour readout.

@@ -28,6 +28,7 @@ void sniper::showScope(bool on) {
     scoped = on;
     if (SceneObject* m = model.get()) m->setActive(!on);
     if (SceneObject* o = scopeOverlay.get()) o->setActive(on);
+    if (WeaponCarrier* pc = carrier()) pc->showCrosshair(!on);
 }
 
 void sniper::kindStep(float) {

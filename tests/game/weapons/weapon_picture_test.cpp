@@ -235,6 +235,9 @@ TEST(WeaponPicture, TheSniperScopeFillsTheViewWhileAiming) {
     level.script->at(level.now()).keyDown("mouse 1");
     level.run(45);  // the view narrows, then the scope takes over
     ASSERT_TRUE(scope->activeSelf());
+    SceneObject* crosshair = level.player->parent()->find("HUD/Readouts/Crosshair");
+    ASSERT_NE(crosshair, nullptr);
+    EXPECT_FALSE(crosshair->activeSelf()) << "the reticle stands in for the HUD's crosshair";
     const fs::path file = kOut / "sniper_scope.png";
     ASSERT_TRUE(level.shoot(file));
     level.run(1);
@@ -254,6 +257,7 @@ TEST(WeaponPicture, TheSniperScopeFillsTheViewWhileAiming) {
     level.script->at(level.now()).keyUp("mouse 1");
     level.run(30);
     EXPECT_FALSE(scope->activeSelf()) << "the reticle goes when the aim is let go";
+    EXPECT_TRUE(crosshair->activeSelf());
 }
 
 }  // namespace
