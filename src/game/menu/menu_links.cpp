@@ -12,7 +12,7 @@ MenuLinks MenuLinks::parse(std::string_view text, std::string_view file, Log& lo
     if (!doc) return links;
     data_detail::Problems problems(log, file);
     if (!doc->is_object()) {
-        problems.add("(top)", cat("expected an object of addresses, got ", data_detail::jsonTypeName(*doc)));
+        problems.add("(top)", cat("expected an object of addresses, got ", jsonTypeName(*doc)));
         return links;
     }
     const std::pair<std::string_view, std::string*> keys[] = {

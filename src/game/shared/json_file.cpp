@@ -30,27 +30,6 @@ std::optional<std::string> readContentText(const World& world, std::string_view 
     return content->readText(file, world.log(), kMaxFileBytes);  // says why when it cannot
 }
 
-std::string_view jsonTypeName(const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::null:
-            return "null";
-        case nlohmann::json::value_t::object:
-            return "an object";
-        case nlohmann::json::value_t::array:
-            return "an array";
-        case nlohmann::json::value_t::string:
-            return "a string";
-        case nlohmann::json::value_t::boolean:
-            return "a boolean";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float:
-            return "a number";
-        default:
-            return "something else";
-    }
-}
-
 void Problems::add(std::string_view place, std::string_view what) {
     ++count_;
     log_.error(escapeText(cat(file_, ": ", place, ": ", what)));

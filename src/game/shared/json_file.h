@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_file.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +23,6 @@ std::optional<nlohmann::json> parseJsonText(std::string_view text, std::string_v
 
 /// Reads a content file of at most 1 MiB; nothing (logged) when missing or too large.
 std::optional<std::string> readContentText(const World& world, std::string_view file);
-
-/// The JSON type of a value as a message names it ("a string", "a number", ...).
-std::string_view jsonTypeName(const nlohmann::json& value);
 
 /// Collects the problems of one file; each is logged as an error with the file and the place.
 class Problems {

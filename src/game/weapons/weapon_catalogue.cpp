@@ -25,7 +25,7 @@ constexpr double kMaxShopScale = 100;
 void readEntry(const json& e, int position, Problems& problems, WeaponEntry& out) {
     const std::string at = cat("weapons[", position, "]");
     if (!e.is_object()) {
-        problems.add(at, cat("expected an object, got ", data_detail::jsonTypeName(e)));
+        problems.add(at, cat("expected an object, got ", jsonTypeName(e)));
         return;
     }
     for (const auto& [key, value] : e.items())
@@ -110,7 +110,7 @@ std::optional<WeaponCatalogue> WeaponCatalogue::parse(std::string_view text, std
     }
     const json& list = (*doc)["weapons"];
     if (!list.is_array()) {
-        problems.add("weapons", cat("expected a list, got ", data_detail::jsonTypeName(list)));
+        problems.add("weapons", cat("expected a list, got ", jsonTypeName(list)));
         return std::nullopt;
     }
     if (list.size() != static_cast<std::size_t>(kItemCount))

@@ -121,7 +121,8 @@ ClipEvent readEvent(const json& j, const std::string& path, std::string_view fil
         else if (a->is_boolean())
             e.argument = a->get<bool>();
         else
-            fail(path + "/argument", cat("expected a number, a string or a boolean, found ", typeName(*a)));
+            fail(path + "/argument",
+                 cat("expected a number, a string or a boolean, found ", jsonTypeName(*a)));
     }
     return e;
 }

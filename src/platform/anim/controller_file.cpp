@@ -108,7 +108,7 @@ private:
                     break;
                 case ParameterType::Int:
                     if (!d->is_number_integer())
-                        fail(dp, cat("expected a whole number, found ", typeName(*d)));
+                        fail(dp, cat("expected a whole number, found ", jsonTypeName(*d)));
                     p.defaultValue = static_cast<float>(d->get<int>());
                     break;
                 case ParameterType::Bool:

@@ -26,47 +26,30 @@ void logFault(Log& log, std::string_view file, const JsonFault& fault) {
     log.error(escapeText(cat("ANIM: ", file, ": ", fault.path.empty() ? "/" : fault.path, ": ", fault.what)));
 }
 
-std::string_view typeName(const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::null:
-            return "null";
-        case nlohmann::json::value_t::boolean:
-            return "a boolean";
-        case nlohmann::json::value_t::string:
-            return "a string";
-        case nlohmann::json::value_t::array:
-            return "an array";
-        case nlohmann::json::value_t::object:
-            return "an object";
-        default:
-            return "a number";
-    }
-}
-
 float number(const nlohmann::json& value, const std::string& path) {
-    if (!value.is_number()) fail(path, cat("expected a number, found ", typeName(value)));
+    if (!value.is_number()) fail(path, cat("expected a number, found ", jsonTypeName(value)));
     const double d = value.get<double>();
     if (!std::isfinite(d) || std::abs(d) > 1e30) fail(path, "expected a finite number");
     return static_cast<float>(d);
 }
 
 const std::string& text(const nlohmann::json& value, const std::string& path) {
-    if (!value.is_string()) fail(path, cat("expected a string, found ", typeName(value)));
+    if (!value.is_string()) fail(path, cat("expected a string, found ", jsonTypeName(value)));
     return value.get_ref<const std::string&>();
 }
 
 bool boolean(const nlohmann::json& value, const std::string& path) {
-    if (!value.is_boolean()) fail(path, cat("expected true or false, found ", typeName(value)));
+    if (!value.is_boolean()) fail(path, cat("expected true or false, found ", jsonTypeName(value)));
     return value.get<bool>();
 }
 
 const nlohmann::json& array(const nlohmann::json& value, const std::string& path) {
-    if (!value.is_array()) fail(path, cat("expected an array, found ", typeName(value)));
+    if (!value.is_array()) fail(path, cat("expected an array, found ", jsonTypeName(value)));
     return value;
 }
 
 const nlohmann::json& object(const nlohmann::json& value, const std::string& path) {
-    if (!value.is_object()) fail(path, cat("expected an object, found ", typeName(value)));
+    if (!value.is_object()) fail(path, cat("expected an object, found ", jsonTypeName(value)));
     return value;
 }
 

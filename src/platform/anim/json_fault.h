@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_file.h"
+
 namespace pavouk {
 
 class Log;
@@ -28,9 +30,6 @@ std::optional<nlohmann::json> parseJson(std::string_view text, std::string_view 
 
 /// Logs a fault as "ANIM: <file>: <path>: <what>".
 void logFault(Log& log, std::string_view file, const JsonFault& fault);
-
-/// The JSON type of a value as a message names it ("a string", "an array", ...).
-std::string_view typeName(const nlohmann::json& value);
 
 /// A finite number, else a fault at `path`.
 float number(const nlohmann::json& value, const std::string& path);

@@ -17,15 +17,6 @@ using Json = nlohmann::json;
 constexpr float kMaxSeconds = 30;
 constexpr std::size_t kMaxLayers = 512;  // a music loop is a few hundred notes
 
-std::string_view typeName(const Json& j) {
-    if (j.is_number()) return "a number";
-    if (j.is_string()) return "a string";
-    if (j.is_boolean()) return "true or false";
-    if (j.is_object()) return "an object";
-    if (j.is_array()) return "a list";
-    return "null";
-}
-
 std::string join(std::initializer_list<std::string_view> names) {
     std::string out;
     for (auto n : names) out += (out.empty() ? "" : ", ") + std::string(n);
@@ -52,7 +43,7 @@ public:
     /// Rejects keys outside `known`.
     bool object(const Json& j, std::string_view where, std::initializer_list<std::string_view> known) {
         if (!j.is_object()) {
-            fail(where.empty() ? "the file" : where, cat("expected an object, got ", typeName(j)));
+            fail(where.empty() ? "the file" : where, cat("expected an object, got ", jsonTypeName(j)));
             return false;
         }
         for (const auto& [key, value] : j.items()) {
@@ -75,7 +66,7 @@ public:
             return fallback;
         }
         if (!it->is_number()) {
-            fail(at(where, key), cat("expected a number from ", lo, " to ", hi, ", got ", typeName(*it)));
+            fail(at(where, key), cat("expected a number from ", lo, " to ", hi, ", got ", jsonTypeName(*it)));
             return fallback;
         }
         const double v = it->get<double>();
@@ -108,7 +99,7 @@ public:
                 if (n == s) return e;
             fail(at(where, key), cat("\"", s, "\" is not one of ", known));
         } else {
-            fail(at(where, key), cat("expected one of ", known, ", got ", typeName(*it)));
+            fail(at(where, key), cat("expected one of ", known, ", got ", jsonTypeName(*it)));
         }
         return names[0].second;
     }
@@ -207,7 +198,7 @@ std::optional<SoundRecipe> parseSoundRecipe(std::string_view json, std::string_v
     if (!r.object(j, "", {"description", "sampleRate", "seed", "peak", "duration", "layers", "echo"}))
         return std::nullopt;
     if (j.contains("description") && !j["description"].is_string())
-        r.fail("description", cat("expected a string, got ", typeName(j["description"])));
+        r.fail("description", cat("expected a string, got ", jsonTypeName(j["description"])));
     recipe.sampleRate = static_cast<int>(r.number(j, "", "sampleRate", 44100, 8000, 96000));
     if (j.contains("sampleRate") && j["sampleRate"].is_number() && !j["sampleRate"].is_number_integer())
         r.fail("sampleRate", "expected a whole number");
@@ -215,7 +206,7 @@ std::optional<SoundRecipe> parseSoundRecipe(std::string_view json, std::string_v
         if (j["seed"].is_number_unsigned())
             recipe.seed = j["seed"].get<std::uint64_t>();
         else
-            r.fail("seed", cat("expected a whole number of 0 or more, got ", typeName(j["seed"])));
+            r.fail("seed", cat("expected a whole number of 0 or more, got ", jsonTypeName(j["seed"])));
     }
     recipe.peak = r.number(j, "", "peak", recipe.peak, 0.001f, 1);
     recipe.duration = r.number(j, "", "duration", 0, 0, kMaxSeconds);
@@ -226,7 +217,7 @@ std::optional<SoundRecipe> parseSoundRecipe(std::string_view json, std::string_v
     } else if (!layers->is_array() || layers->empty() || layers->size() > kMaxLayers) {
         r.fail("layers",
                cat("expected a list of 1 to ", kMaxLayers, " layers, got ",
-                   layers->is_array() ? cat(layers->size(), " layers") : std::string(typeName(*layers))));
+                   layers->is_array() ? cat(layers->size(), " layers") : std::string(jsonTypeName(*layers))));
     } else {
         for (std::size_t i = 0; i < layers->size() && !r.failed(); ++i)
             recipe.layers.push_back(readLayer(r, (*layers)[i], cat("layers[", i, "]")));

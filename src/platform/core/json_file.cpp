@@ -179,4 +179,25 @@ std::optional<json> readJsonFile(const Content& content, std::string_view file, 
     return parseJson(*text, module, file, log, limits);
 }
 
+std::string_view jsonTypeName(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
+    }
+}
+
 }  // namespace pavouk

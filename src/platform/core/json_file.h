@@ -43,6 +43,10 @@ std::optional<nlohmann::json> parseJson(std::string_view text, JsonError& error,
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string_view module, std::string_view file,
                                         Log& log, const JsonLimits& limits = {});
 
+/// A value's JSON type as a message names it: "null", "a boolean", "a number", "a string",
+/// "an array", "an object".
+[[nodiscard]] std::string_view jsonTypeName(const nlohmann::json& value);
+
 /// Reads a content file (its size capped) and parses it; every refusal is logged once.
 std::optional<nlohmann::json> readJsonFile(const Content& content, std::string_view file,
                                            std::string_view module, Log& log, const JsonLimits& limits = {});

@@ -56,7 +56,7 @@ struct BadRecipe {
 
 const BadRecipe kBadRecipes[] = {
     {R"({"layers": [)", "the file: 1:13: not valid JSON"},
-    {R"([1, 2])", "the file: expected an object, got a list"},
+    {R"([1, 2])", "the file: expected an object, got an array"},
     {R"({})", "layers: missing"},
     {R"({"layers": []})", "layers: expected a list of 1 to 512 layers, got 0 layers"},
     {R"({"layers": {"wave": "sine"}})", "layers: expected a list of 1 to 512 layers, got an object"},
