@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "anim/animator.h"
+#include "anim/controller.h"
 #include "menu/items_manager.h"
 #include "menu/selector_editor.h"
 #include "menu/selector_manager.h"
@@ -221,6 +223,83 @@ TEST(CarouselTest, KeysStepAndWrapAround) {
     EXPECT_EQ(m.shop().IndexSelected, 0) << "a stick held left steps once";
     m.settle();
     EXPECT_LT(angleBetween(m.carousel().localRotation(), identityRotation()), 1e-3f);
+}
+
+/// A controller of three looping states with no transitions, so any blend comes from the shop.
+std::shared_ptr<const AnimatorController> threeStates() {
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorLayerDef layer;
+    layer.name = "Base Layer";
+    for (const char* n : {"Idle", "Spin", "Open"}) {
+        AnimatorStateDef s;
+        s.name = n;
+        s.nameHash = Animator::stringToHash(n);
+        s.fullPathHash = Animator::stringToHash(std::string("Base Layer.") + n);
+        s.loop = true;
+        layer.states.push_back(std::move(s));
+    }
+    c->layers.push_back(std::move(layer));
+    return c;
+}
+
+TEST(CarouselTest, TheAnimationTapPlaysTheItemsOwnStateOrTheShopsUnlessLocked) {
+    Carousel m(carouselScene(3, R"("Type": "Circular", "Radius": 3)"));
+    m.shop().Onclick = ActionOnCLick::PlayAnimation;
+    m.shop().AnimToPlay = "Spin";
+    const auto animatorOf = [&](int i) -> Animator& {
+        SceneObject& model = m.world->createObject("Model", m.findAny(cat("Stand/Carousel/I", i)));
+        Animator& a = model.addComponent<Animator>();
+        a.setController(threeStates());
+        return a;
+    };
+    Animator& plain = animatorOf(0);
+    Animator& own = animatorOf(1);
+    m.findAny("Stand/Carousel/I1")->getComponent<ItemsManager>()->CustomAnimation = "Open";
+    m.step(2);
+
+    const struct {
+        int item;
+        bool locked;
+        Animator* animator;
+        const char* state;  // where the animator is headed after the tap
+    } cases[] = {
+        {0, false, &plain, "Spin"},  // no state of its own: the shop's
+        {1, false, &own, "Open"},    // its own state
+        {1, true, &own, "Idle"},     // locked: nothing plays
+    };
+    for (const auto& c : cases) {
+        c.animator->play("Idle");
+        m.step();
+        m.findAny(cat("Stand/Carousel/I", c.item))->getComponent<ItemsManager>()->Locked = c.locked;
+        m.shop().IndexSelected = c.item;
+        m.shop().Action();
+        m.step();
+        const std::string_view headed = c.animator->isInTransition() ? c.animator->nextStateInfo().name
+                                                                     : c.animator->currentStateInfo().name;
+        EXPECT_EQ(headed, c.state) << "item " << c.item << (c.locked ? " locked" : "");
+    }
+}
+
+TEST(CarouselTest, FramingMovesTheCameraAlongXByTheFrontItemsHeight) {
+    std::string scene = carouselScene(3, R"("Type": "Circular", "Radius": 3)");
+    for (int i = 0; i < 3; ++i) {  // each half a unit taller than the one before
+        const std::string plain = cat(R"({"name": "I)", i, R"("})");
+        scene.replace(scene.find(plain), plain.size(),
+                      cat(R"({"name": "I)", i, R"(", "components": [{"type": "BoxCollider", "size": [1, )",
+                          1 + 0.5 * i, ", 1]}]}"));
+    }
+    Carousel m(scene);
+    Transform& cam = m.findAny("Cam")->transform();
+    const Vec3 start = m.shop().InitialPosCam;
+    m.shop().FrameCamera = true;
+    for (int i : {2, 1, 0}) {
+        m.shop().IndexSelected = i;
+        m.shop().UpdateValues();
+        m.step(180);
+        // 1.5 along x per unit the front item stands taller than the first.
+        expectNear(cam.position(), start + Vec3(0.75f * static_cast<float>(i), 0, 0),
+                   cat("item ", i, " in front"));
+    }
 }
 
 }  // namespace
