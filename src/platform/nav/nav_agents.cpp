@@ -173,8 +173,10 @@ void NavigationService::Impl::applyLevel(NavAgentState& s, int slot) {
     // Near agents, and far ones on their frame: everything. Far ones otherwise: follow the path's
     // corners only (no avoidance sampling, no path straightening), the costliest parts of a step.
     const int interval = std::max(1, settings.farInterval);
+    // In alternate steps an agent steps every other frame: count its own steps.
+    const std::uint32_t turn = alternating ? frame / 2 : frame;
     const bool full =
-        !isFar(s) || (frame + static_cast<std::uint32_t>(slot)) % static_cast<std::uint32_t>(interval) == 0;
+        !isFar(s) || (turn + static_cast<std::uint32_t>(slot)) % static_cast<std::uint32_t>(interval) == 0;
     const unsigned char flags = full ? s.fullFlags : (s.fullFlags & DT_CROWD_ANTICIPATE_TURNS);
     dtCrowdAgent* e = crowd->getEditableAgent(s.crowd);
     if (e->params.updateFlags != flags) e->params.updateFlags = flags;

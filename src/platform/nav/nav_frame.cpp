@@ -57,6 +57,7 @@ void NavigationService::Impl::step(float dt) {
     if (!crowd || !(dt > 0)) return;  // time scale 0: nothing moves
     followFocus();
     ++frame;
+    alternating = beginAlternateStep();
     const bool levels = hasFocus && settings.farDistance > 0;
     for (std::size_t i = 0; i < agents.size(); ++i) {
         NavAgentState& s = agents[i];
@@ -65,11 +66,46 @@ void NavigationService::Impl::step(float dt) {
         if (levels && s.crowd >= 0 && crowd) applyLevel(s, static_cast<int>(i));
     }
     if (!crowd) return;
-    crowd->update(dt, nullptr);
+    if (alternating) restHalf();
+    crowd->update(alternating ? 2 * dt : dt, nullptr);
+    if (alternating) endRest();
     ++version;
     for (auto& s : agents)
         if (s.agent && s.crowd >= 0) afterCrowd(s, dt);
     freeLandedSlots();
+}
+
+bool NavigationService::Impl::beginAlternateStep() const {
+    if (settings.alternateFrom <= 0 || live < settings.alternateFrom || !retiring.empty()) return false;
+    // The crowd times a link crossing by the step it is given, for every crossing agent alike: a
+    // frame with one takes everybody's step at the frame's own time.
+    for (const auto& s : agents)
+        if (s.agent && s.crowd >= 0 && crowd->getAgent(s.crowd)->state == DT_CROWDAGENT_STATE_OFFMESH)
+            return false;
+    return true;
+}
+
+bool NavigationService::Impl::stepsThisFrame(const NavAgentState& s) const {
+    return ((frame + static_cast<std::uint32_t>(s.crowd)) & 1u) == 0;
+}
+
+void NavigationService::Impl::restHalf() {
+    for (auto& s : agents) {
+        if (!s.agent || s.crowd < 0) continue;
+        dtCrowdAgent& e = *crowd->getEditableAgent(s.crowd);
+        s.stepFrom = nav::vec(e.npos);
+        s.resting =
+            e.state == DT_CROWDAGENT_STATE_WALKING && s.link == NavLinkPhase::None && !stepsThisFrame(s);
+        // The crowd passes over an agent that is not walking, but still has it in its grid: the
+        // others go on avoiding it where it stands.
+        if (s.resting) e.state = DT_CROWDAGENT_STATE_INVALID;
+    }
+}
+
+void NavigationService::Impl::endRest() {
+    for (auto& s : agents)
+        if (s.agent && s.crowd >= 0 && s.resting)
+            crowd->getEditableAgent(s.crowd)->state = DT_CROWDAGENT_STATE_WALKING;
 }
 
 void NavigationService::Impl::beforeCrowd(NavAgentState& s) {
@@ -92,9 +128,15 @@ void NavigationService::Impl::beforeCrowd(NavAgentState& s) {
 }
 
 void NavigationService::Impl::afterCrowd(NavAgentState& s, float dt) {
-    fitQueryRange(s, dt);
     const dtCrowdAgent& ag = *crowd->getAgent(s.crowd);
-    NavMeshAgent& a = *s.agent;
+    if (s.resting) {
+        // Left out of this frame's step: the object goes on to where its last step ended.
+        s.resting = false;
+        moveObject(s, ag, nav::vec(ag.npos), dt);
+        return;
+    }
+    const float stepDt = alternating ? 2 * dt : dt;
+    fitQueryRange(s, stepDt);
     if (ag.state == DT_CROWDAGENT_STATE_OFFMESH) {
         if (s.link == NavLinkPhase::None) enterLink(s, ag);
     } else if (s.link == NavLinkPhase::Crowd) {
@@ -108,10 +150,17 @@ void NavigationService::Impl::afterCrowd(NavAgentState& s, float dt) {
         s.linkLanded = true;
     }
     if (s.link == NavLinkPhase::Scripted) return;  // the script owns the object meanwhile
-    if (ag.state == DT_CROWDAGENT_STATE_WALKING) brake(s, ag, dt);
+    if (ag.state == DT_CROWDAGENT_STATE_WALKING) brake(s, ag, stepDt);
+    // A step of two frames' time is shown at its middle now and at its end next frame.
+    const Vec3 end = nav::vec(ag.npos);
+    moveObject(s, ag, alternating ? (s.stepFrom + end) * 0.5f : end, dt);
+}
+
+void NavigationService::Impl::moveObject(NavAgentState& s, const dtCrowdAgent& ag, const Vec3& at, float dt) {
+    NavMeshAgent& a = *s.agent;
     if (!a.updatePosition && !a.updateRotation) return;
     Transform& t = a.transform();
-    if (a.updatePosition) t.setPosition(nav::vec(ag.npos) + Vec3(0, a.baseOffset, 0));
+    if (a.updatePosition) t.setPosition(at + Vec3(0, a.baseOffset, 0));
     if (a.updateRotation && a.angularSpeed > 0) {
         const Vec3 heading(ag.vel[0], 0, ag.vel[2]);
         if (glm::dot(heading, heading) > 1e-4f)

@@ -63,6 +63,11 @@ struct NavAgentState {
     bool pushedStopped = false;
     unsigned char fullFlags = 0;  // the crowd's update flags of a near agent
 
+    // Alternate steps (NavServiceSettings::alternateFrom).
+    bool resting = false;  // left out of this frame's crowd step
+    bool doubled = false;  // stepped by twice the frame's time this frame: shown at its middle
+    Vec3 stepFrom{0};      // where that step started
+
     mutable std::uint64_t distanceVersion = 0;  // remainingDistance cache
     mutable float distance = 0;
 };
@@ -91,6 +96,7 @@ struct NavigationService::Impl {
     bool hasFocus = false;
     Vec3 focus{0};
     std::uint32_t frame = 0;           // crowd steps taken, for the far agents' staggered frames
+    bool alternating = false;          // this frame steps half the agents by twice its time
     ObjectRef focusObject;             // carries settings.focusTag
     std::int64_t nextFocusSearch = 0;  // frame count at which a missing focus object is looked for
 
@@ -147,6 +153,15 @@ struct NavigationService::Impl {
     void followFocus();
     void beforeCrowd(NavAgentState& s);
     void afterCrowd(NavAgentState& s, float dt);
+    /// Whether this frame steps half the agents by twice its time (NavServiceSettings::alternateFrom).
+    [[nodiscard]] bool beginAlternateStep() const;
+    /// Leaves the agents whose frame this is not out of the crowd's step; endRest takes them back.
+    void restHalf();
+    void endRest();
+    /// This frame's step of an agent in alternate steps: `(frame + crowd index)` even.
+    [[nodiscard]] bool stepsThisFrame(const NavAgentState& s) const;
+    /// Puts the agent's object at `at` on the mesh and turns it along its velocity.
+    void moveObject(NavAgentState& s, const dtCrowdAgent& ag, const Vec3& at, float dt);
     void enterLink(NavAgentState& s, const dtCrowdAgent& ag);
     void brake(NavAgentState& s, const dtCrowdAgent& ag, float dt);
     void fitQueryRange(NavAgentState& s, float dt);
