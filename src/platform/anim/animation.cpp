@@ -46,6 +46,7 @@ void Animation::addClip(ClipPtr c, std::string name) {
     if (name.empty()) name = c->name;
     auto fresh = std::make_unique<AnimationState>(c, name);
     fresh->bindings_ = mixer_.bind(*c);
+    fresh->bindsEachOnce_ = PoseMixer::bindsEachOnce(fresh->bindings_);
     for (auto& s : states_)
         if (s->name() == name) {
             s = std::move(fresh);
@@ -233,6 +234,16 @@ void Animation::sample() {
 
 void Animation::writePose() {
     mixer_.refresh(object(), world().log());
+    // Mostly one clip plays alone at full weight (no fade under way): written without the sums.
+    const AnimationState* alone = nullptr;
+    int enabled = 0;
+    for (const auto& s : states_)
+        if (s->enabled && ++enabled == 1) alone = s.get();
+    if (enabled == 1 && alone->weight == 1 && alone->bindsEachOnce_) {
+        const WrapMode mode = resolveWrapMode(alone->wrapMode, alone->clip()->wrapMode, wrapMode);
+        mixer_.writeAlone(*alone->clip(), alone->bindings_, wrapClipTime(mode, alone->time, alone->length()));
+        return;
+    }
     mixer_.begin();
     mixer_.beginLayer();
     for (const auto& s : states_) {

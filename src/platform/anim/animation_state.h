@@ -39,6 +39,7 @@ private:
     ClipPtr clip_;
     std::string name_;
     std::vector<int> bindings_;  // pose bindings of the clip's tracks
+    bool bindsEachOnce_ = true;  // no child twice among them: the pose may be written without sums
     float fadeTarget_ = 0;
     float fadeRate_ = 0;  // weight per second; 0: no fade under way
     bool fresh_ = false;  // started since the last advance: events at its start time count

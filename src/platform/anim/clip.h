@@ -16,6 +16,15 @@ namespace pavouk {
 /// How a curve moves between two keys.
 enum class Interpolation { Linear, Step };
 
+/// Where a time falls in a list of key times: the key at or before it and the fraction toward the
+/// next key (0 before the first key and from the last one on).
+struct KeySpan {
+    std::size_t index = 0;
+    float fraction = 0;
+};
+/// `times` not empty and not decreasing.
+[[nodiscard]] KeySpan findKeySpan(const std::vector<float>& times, float time);
+
 /// Keys of a position or scale: times in seconds, not decreasing, one value per time.
 struct Vec3Curve {
     std::vector<float> times;
@@ -25,6 +34,8 @@ struct Vec3Curve {
     [[nodiscard]] bool empty() const { return times.empty(); }
     /// The value at `time`: the first key before the first time, the last after the last one.
     [[nodiscard]] Vec3 sample(float time) const;
+    /// The value at a span of `times` (not empty) found already.
+    [[nodiscard]] Vec3 sample(KeySpan at) const;
 };
 
 /// Keys of a rotation, either as Euler angles in degrees (interpolated angle by angle, so a key
@@ -37,6 +48,26 @@ struct RotationCurve {
 
     [[nodiscard]] bool empty() const { return times.empty(); }
     [[nodiscard]] Quat sample(float time) const;
+    /// The rotation at a span of `times` (not empty) found already.
+    [[nodiscard]] Quat sample(KeySpan at) const;
+
+    /// Converts Euler keys once for sampling: each key's rotation, and per pair of keys the cosine and
+    /// sine of the first key's half angles with the half change toward the next, so that a sample
+    /// between them needs no library trigonometry. The values sampled stay those of the angles
+    /// interpolated one by one (within float rounding). Call again after changing the keys.
+    void prepare();
+
+private:
+    struct EulerSpan {
+        Vec3 cos0{1}, sin0{0};  // of the first key's half angles, radians
+        Vec3 halfStep{0};       // half the change of each angle toward the next key, radians
+        // When only one angle changes (most pairs of keys): the rotation is the first key's times
+        // the cosine of that angle's half change plus `turned` times its sine.
+        int axis = -1;
+        Quat turned{0, 0, 0, 0};
+    };
+    std::vector<Quat> keyRotations_;  // eulerToQuat of each Euler key, once prepared
+    std::vector<EulerSpan> spans_;    // one per pair of keys, once prepared
 };
 
 /// The keys of one child object. An empty path is the playing object itself.
@@ -45,6 +76,8 @@ struct ClipTrack {
     Vec3Curve position;
     RotationCurve rotation;
     Vec3Curve scale;
+    /// Index into the clip's `keyTimes` of each curve's key times (-1: empty, or not prepared).
+    int positionTimes = -1, rotationTimes = -1, scaleTimes = -1;
 };
 
 /// A named call made on the playing object's components when the clip's time passes `time`.
@@ -66,6 +99,12 @@ struct AnimationClip {
     std::vector<ClipTrack> tracks;
     std::vector<ClipEvent> events;  ///< sorted by time
     std::string source;             ///< content path of the file it came from, for log lines
+
+    /// The distinct key-time lists of the tracks' curves (most clips key every part at the same
+    /// times), so that a sample finds its place in each list once, not once per curve. Filled by
+    /// prepare(), with the curves' own conversion; loaders call it, clips built by hand may.
+    std::vector<std::vector<float>> keyTimes;
+    void prepare();
 };
 
 using ClipPtr = std::shared_ptr<const AnimationClip>;

@@ -207,6 +207,7 @@ std::optional<ClipSet> parseClipFile(std::string_view text, std::string_view fil
         for (std::size_t i = 0; i < clips->size(); ++i) {
             const std::string cp = cat("/clips/", i);
             auto clip = std::make_shared<AnimationClip>(readClip((*clips)[i], cp, file, log));
+            clip->prepare();
             if (!names.insert(clip->name).second)
                 fail(cp + "/name", cat("a second clip named \"", clip->name, "\""));
             out.push_back(std::move(clip));

@@ -206,6 +206,7 @@ std::optional<ClipSet> loadGltfClips(std::string_view bytes, std::string_view fi
         ClipSet out;
         for (std::size_t i = 0; i < model.animations.size(); ++i) {
             auto clip = std::make_shared<AnimationClip>(readAnimation(model, i, paths, file, log));
+            clip->prepare();
             if (!(clip->length > 0)) {
                 log.warning("ANIM: ", file, ": animation \"", clip->name,
                             "\" has no keys after time 0; skipped");

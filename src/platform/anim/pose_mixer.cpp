@@ -40,12 +40,18 @@ std::vector<int> PoseMixer::bind(const AnimationClip& clip) {
         }
         out.push_back(index);
     }
+    frameTouched_.reserve(bindings_.size());
+    layerTouched_.reserve(bindings_.size());
     return out;
 }
 
 void PoseMixer::refresh(SceneObject& root, Log& log) {
     for (Binding& b : bindings_) {
-        if (b.target) continue;
+        if (SceneObject* live = b.target.get()) {
+            b.live = live;
+            continue;
+        }
+        b.live = nullptr;
         SceneObject* o = root.find(b.path);
         if (!o) {
             b.found = false;
@@ -57,6 +63,7 @@ void PoseMixer::refresh(SceneObject& root, Log& log) {
             continue;
         }
         b.target = o;
+        b.live = o;
         b.found = true;
         b.rest = placementOf(*o);
         b.base = b.rest;
@@ -69,39 +76,58 @@ void PoseMixer::captureBase() {
 }
 
 void PoseMixer::begin() {
-    for (Binding& b : bindings_) {
-        b.out = b.base;
-        b.movedPosition = b.movedRotation = b.movedScale = false;
-    }
+    ++frame_;
+    frameTouched_.clear();
 }
 
 void PoseMixer::beginLayer() {
-    for (Binding& b : bindings_) {
-        b.position = Vec3(0);
-        b.rotation = Vec4(0);
-        b.scale = Vec3(0);
-        b.positionWeight = b.rotationWeight = b.scaleWeight = 0;
-        b.hasPosition = b.hasRotation = b.hasScale = false;
-    }
+    ++layer_;
+    layerTouched_.clear();
+}
+
+void PoseMixer::resetForFrame(Binding& b, int index) {
+    b.frame = frame_;
+    b.out = b.base;
+    b.movedPosition = b.movedRotation = b.movedScale = false;
+    frameTouched_.push_back(index);
+}
+
+void PoseMixer::resetForLayer(Binding& b, int index) {
+    b.layer = layer_;
+    b.position = Vec3(0);
+    b.rotation = Vec4(0);
+    b.scale = Vec3(0);
+    b.positionWeight = b.rotationWeight = b.scaleWeight = 0;
+    b.hasPosition = b.hasRotation = b.hasScale = false;
+    layerTouched_.push_back(index);
+}
+
+void PoseMixer::findSpans(const AnimationClip& clip, float clipTime) {
+    // Each list of key times is searched once for the whole clip.
+    spans_.resize(clip.keyTimes.size());
+    for (std::size_t k = 0; k < clip.keyTimes.size(); ++k)
+        spans_[k] = findKeySpan(clip.keyTimes[k], clipTime);
 }
 
 void PoseMixer::add(const AnimationClip& clip, const std::vector<int>& bindings, float clipTime,
                     float weight) {
     if (!(weight >= 0)) return;
+    findSpans(clip, clipTime);
     for (std::size_t i = 0; i < clip.tracks.size() && i < bindings.size(); ++i) {
         if (bindings[i] < 0) continue;
         Binding& b = bindings_[static_cast<std::size_t>(bindings[i])];
         if (!b.found) continue;
+        touch(b, bindings[i]);
         const ClipTrack& track = clip.tracks[i];
         if (!track.position.empty()) {
-            Vec3 p = track.position.sample(clipTime);
+            Vec3 p = track.position.sample(spanOf(track.positionTimes, track.position.times, clipTime));
             if (clip.additive) p += b.rest.position;
             b.position += p * weight;
             b.positionWeight += weight;
             b.hasPosition = true;
         }
         if (!track.rotation.empty()) {
-            Quat q = track.rotation.sample(clipTime);
+            Quat q = track.rotation.sample(spanOf(track.rotationTimes, track.rotation.times, clipTime));
             if (clip.additive) q = b.rest.rotation * q;
             // Sum on one hemisphere (that of the clips already added, else of the value below), or
             // the mix takes the long way round.
@@ -112,7 +138,7 @@ void PoseMixer::add(const AnimationClip& clip, const std::vector<int>& bindings,
             b.hasRotation = true;
         }
         if (!track.scale.empty()) {
-            Vec3 s = track.scale.sample(clipTime);
+            Vec3 s = track.scale.sample(spanOf(track.scaleTimes, track.scale.times, clipTime));
             if (clip.additive) s *= b.rest.scale;
             b.scale += s * weight;
             b.scaleWeight += weight;
@@ -121,9 +147,46 @@ void PoseMixer::add(const AnimationClip& clip, const std::vector<int>& bindings,
     }
 }
 
+bool PoseMixer::bindsEachOnce(const std::vector<int>& bindings) {
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+        for (std::size_t j = i + 1; j < bindings.size(); ++j)
+            if (bindings[i] >= 0 && bindings[i] == bindings[j]) return false;
+    return true;
+}
+
+void PoseMixer::writeAlone(const AnimationClip& clip, const std::vector<int>& bindings, float clipTime) {
+    // What the sums give for one weight of 1: each value itself (x · 1 / 1 is x), the rotation on
+    // the hemisphere of the base and normalized, each written only where the clip has keys.
+    findSpans(clip, clipTime);
+    for (std::size_t i = 0; i < clip.tracks.size() && i < bindings.size(); ++i) {
+        if (bindings[i] < 0) continue;
+        const Binding& b = bindings_[static_cast<std::size_t>(bindings[i])];
+        if (!b.found || !b.live) continue;
+        const ClipTrack& track = clip.tracks[i];
+        Transform& t = b.live->transform();
+        if (!track.position.empty()) {
+            Vec3 p = track.position.sample(spanOf(track.positionTimes, track.position.times, clipTime));
+            if (clip.additive) p += b.rest.position;
+            t.setLocalPosition(p);
+        }
+        if (!track.rotation.empty()) {
+            Quat q = track.rotation.sample(spanOf(track.rotationTimes, track.rotation.times, clipTime));
+            if (clip.additive) q = b.rest.rotation * q;
+            if (glm::dot(asVec4(q), asVec4(b.base.rotation)) < 0) q = -q;
+            t.setLocalRotation(normalizedQuat(asVec4(q), b.base.rotation));
+        }
+        if (!track.scale.empty()) {
+            Vec3 s = track.scale.sample(spanOf(track.scaleTimes, track.scale.times, clipTime));
+            if (clip.additive) s *= b.rest.scale;
+            t.setLocalScale(s);
+        }
+    }
+}
+
 void PoseMixer::endLayer(float layerWeight, bool normalize) {
     if (!(layerWeight > 0)) return;
-    for (Binding& b : bindings_) {
+    for (const int index : layerTouched_) {
+        Binding& b = bindings_[static_cast<std::size_t>(index)];
         if (b.hasPosition) {
             const float w = b.positionWeight;
             const Vec3 v =
@@ -150,8 +213,9 @@ void PoseMixer::endLayer(float layerWeight, bool normalize) {
 }
 
 void PoseMixer::apply() {
-    for (Binding& b : bindings_) {
-        SceneObject* o = b.found ? b.target.get() : nullptr;
+    for (const int index : frameTouched_) {
+        Binding& b = bindings_[static_cast<std::size_t>(index)];
+        SceneObject* o = b.found ? b.live : nullptr;
         if (!o) continue;
         Transform& t = o->transform();
         if (b.movedPosition) t.setLocalPosition(b.out.position);

@@ -7,6 +7,7 @@
 // clips moving it add up to less than 1). Only channels that some clip moves this frame are written,
 // so a placement the game sets on a part no playing clip touches is left alone.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,30 +39,58 @@ public:
     /// Folds the layer into the result by `layerWeight`. Per channel, weights below 1 leave the rest
     /// to the value below; with `normalize`, weights above 1 are scaled down to add up to 1.
     void endLayer(float layerWeight, bool normalize);
-    /// Writes every channel some clip moved this frame.
+    /// Writes every channel some clip moved this frame, on the children the last refresh() found
+    /// (call both in the same pose write).
     void apply();
+
+    /// The whole of begin, beginLayer, add at weight 1, endLayer(1, …) and apply for a clip played
+    /// alone at full weight (the common case), without the sums: writes the same values. The clip's
+    /// bindings must name each child at most once (see bindsEachOnce); call after refresh().
+    void writeAlone(const AnimationClip& clip, const std::vector<int>& bindings, float clipTime);
+    /// No child appears twice among `bindings`, so that writeAlone may be used for them.
+    [[nodiscard]] static bool bindsEachOnce(const std::vector<int>& bindings);
 
     [[nodiscard]] std::size_t bindingCount() const { return bindings_.size(); }
 
 private:
+    // The per-frame fields first: a pose write touches only these and the placements.
     struct Binding {
-        std::string path;
-        std::string firstClip;  // for the warning about a missing child
-        ObjectRef target;
+        SceneObject* live = nullptr;  // the child the last refresh() found
+        std::uint32_t frame = 0;      // out was reset to base in this frame (see begin())
+        std::uint32_t layer = 0;      // the sums were reset in this layer (see beginLayer())
         bool found = false;
-        bool warned = false;
-        LocalPose rest;
-        LocalPose base;
-        LocalPose out;
         bool movedPosition = false, movedRotation = false, movedScale = false;
+        bool hasPosition = false, hasRotation = false, hasScale = false;  // in this layer
+        float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
         Vec3 position{0};
         Vec4 rotation{0};
         Vec3 scale{0};
-        float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
-        bool hasPosition = false, hasRotation = false, hasScale = false;  // in this layer
+        LocalPose out;
+        LocalPose base;
+        LocalPose rest;
+        ObjectRef target;
+        bool warned = false;
+        std::string path;
+        std::string firstClip;  // for the warning about a missing child
     };
 
+    /// Readies a binding for this frame's and this layer's sums the first time a clip reaches it,
+    /// so that parts no playing clip moves cost nothing.
+    void touch(Binding& b, int index) {
+        if (b.frame != frame_) resetForFrame(b, index);
+        if (b.layer != layer_) resetForLayer(b, index);
+    }
+    void resetForFrame(Binding& b, int index);
+    void resetForLayer(Binding& b, int index);
+    void findSpans(const AnimationClip& clip, float clipTime);
+    [[nodiscard]] KeySpan spanOf(int list, const std::vector<float>& times, float clipTime) const {
+        return list >= 0 ? spans_[static_cast<std::size_t>(list)] : findKeySpan(times, clipTime);
+    }
+
     std::vector<Binding> bindings_;
+    std::uint32_t frame_ = 0, layer_ = 0;
+    std::vector<int> frameTouched_, layerTouched_;  // bindings reached in this frame, this layer
+    std::vector<KeySpan> spans_;                    // scratch: a clip's key lists at the time sampled
 };
 
 }  // namespace pavouk

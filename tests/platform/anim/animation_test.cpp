@@ -46,6 +46,35 @@ TEST_F(AnimationTest, MovesAChildThroughItsKeys) {
     EXPECT_EQ(hand.transform().localPosition(), Vec3(0)) << "a part no clip names stays put";
 }
 
+TEST_F(AnimationTest, PartsKeyedAtTheirOwnTimesFollowTheirOwnKeys) {
+    // Arm's position and Hand's scale share key times, Hand's position has its own, Arm's
+    // rotation is keyed at one time more: each must be sampled on its own list of times.
+    Animation& anim = player(R"({ "clips": [ { "name": "mixed", "length": 1, "tracks": [
+      { "path": "Arm", "position": [[0, [0, 0, 0]], [1, [8, 0, 0]]],
+                       "rotation": [[0, [0, 0, 0]], [0.5, [0, 0, 40]], [1, [0, 0, 0]]] },
+      { "path": "Arm/Hand", "position": [[0, [0, 0, 0]], [0.25, [0, 4, 0]], [1, [0, 0, 0]]],
+                            "scale": [[0, [1, 1, 1]], [1, [3, 3, 3]]] } ] } ] })");
+    const struct {
+        float time;
+        float armX, armRoll, handY, handScale;
+    } cases[] = {{0, 0, 0, 0, 1},
+                 {0.125f, 1, 10, 2, 1.25f},
+                 {0.25f, 2, 20, 4, 1.5f},
+                 {0.625f, 5, 30, 2, 2.25f},
+                 {1, 8, 0, 0, 3}};
+    ASSERT_TRUE(anim.play("mixed"));
+    for (const auto& c : cases) {
+        anim["mixed"].time = c.time;
+        anim.sample();
+        EXPECT_EQ(arm.transform().localPosition(), Vec3(c.armX, 0, 0)) << "t = " << c.time;
+        EXPECT_NEAR(std::abs(glm::dot(arm.transform().localRotation(), eulerToQuat({0, 0, c.armRoll}))), 1,
+                    1e-6f)
+            << "t = " << c.time;
+        EXPECT_EQ(hand.transform().localPosition(), Vec3(0, c.handY, 0)) << "t = " << c.time;
+        EXPECT_EQ(hand.transform().localScale(), Vec3(c.handScale)) << "t = " << c.time;
+    }
+}
+
 TEST_F(AnimationTest, OnceStopsAtLengthOverSpeedOnItsLastKey) {
     Animation& anim = player(kClips);
     anim["slide"].speed = 2;
@@ -278,6 +307,38 @@ TEST_F(AnimationTest, AdditiveClipsMoveFromTheRestPlacement) {
     EXPECT_NEAR(std::abs(glm::dot(arm.transform().localRotation(),
                                   eulerToQuat({0, 90, 0}) * eulerToQuat({15, 0, 0}))),
                 1, 1e-5f);
+}
+
+TEST_F(AnimationTest, AClipPlayedAloneWritesWhatTheBlendWrites) {
+    // Alone at full weight a clip is written without the blend's sums; with a second clip playing
+    // (at weight 0, on another part) the sums run. Arm must end up exactly the same either way:
+    // plain and additive, a turn past the half round from the rest, position, rotation and scale.
+    Animation& anim = player(R"({ "clips": [
+      { "name": "plain", "length": 1, "tracks": [ { "path": "Arm",
+          "position": [[0, [1, 2, 3]], [1, [-3, 0, 5]]], "rotation": [[0, [0, 0, 0]], [1, [10, 300, 0]]],
+          "scale": [[0, [1, 1, 1]], [1, [2, 0.5, 1]]] } ] },
+      { "name": "added", "length": 1, "additive": true, "tracks": [ { "path": "Arm",
+          "position": [[0, [0, 1, 0]], [1, [2, 0, 0]]], "rotation": [[0, [0, 0, 0]], [1, [0, 0, 250]]],
+          "scale": [[0, [1, 1, 1]], [1, [3, 1, 1]]] } ] },
+      { "name": "hand", "length": 1, "tracks": [ { "path": "Arm/Hand", "position": [[0, [0, 9, 0]]] } ] }
+    ] })");
+    arm.transform().setLocalPosition({0.5f, 0, 0});
+    arm.transform().setLocalRotation(eulerToQuat({0, 170, 20}));
+    arm.transform().setLocalScale(Vec3(1.5f));
+    for (const char* name : {"plain", "added"}) {
+        for (const float t : {0.0f, 0.3f, 0.55f, 0.8f, 1.0f}) {
+            anim.play(name);
+            anim[name].time = t;
+            anim.sample();
+            const LocalPose alone{arm.transform().localPosition(), arm.transform().localRotation(),
+                                  arm.transform().localScale()};
+            anim.blend("hand", 0, 0);
+            anim.sample();
+            EXPECT_EQ(arm.transform().localPosition(), alone.position) << name << " at " << t;
+            EXPECT_EQ(arm.transform().localRotation(), alone.rotation) << name << " at " << t;
+            EXPECT_EQ(arm.transform().localScale(), alone.scale) << name << " at " << t;
+        }
+    }
 }
 
 TEST_F(AnimationTest, PlaysItsDefaultClipWhenEnabled) {

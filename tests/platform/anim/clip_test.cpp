@@ -1,6 +1,8 @@
 // Sampling of curves and wrapping of clip time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "anim/clip.h"
 #include "anim/clip_events.h"
 
@@ -40,6 +42,54 @@ TEST(ClipCurve, EulerKeysTurnTheWholeWayQuaternionKeysTheShortWay) {
     quats.quats = {identityRotation(), eulerToQuat({0, 270, 0})};
     expectQuatNear(quats.sample(0.5f), eulerToQuat({0, -45, 0}));
     expectQuatNear(quats.sample(1), eulerToQuat({0, 270, 0}));
+}
+
+TEST(ClipCurve, PreparedEulerKeysSampleAsTheirAnglesInterpolated) {
+    // Prepared keys take another road to the same rotation: each sample is compared with the
+    // angles interpolated one by one and turned into a rotation, the curve's definition.
+    const struct {
+        const char* what;
+        std::vector<Vec3> keys;
+        Interpolation interpolation;
+    } cases[] = {
+        {"one angle", {Vec3(0), Vec3(20, 0, 0), Vec3(0)}, Interpolation::Linear},
+        {"one angle of three at a time",
+         {Vec3(10, 20, 30), Vec3(10, 65, 30), Vec3(-15, 65, 30)},
+         Interpolation::Linear},
+        {"two angles at once (a leg's swing)",
+         {Vec3(0, -18, 0), Vec3(-9.57f, -13.5f, 0), Vec3(-25, 0, 3)},
+         Interpolation::Linear},
+        {"all three, negative",
+         {Vec3(-30, 170, -5), Vec3(40, -170, 12), Vec3(-89, 10, 300)},
+         Interpolation::Linear},
+        {"a whole turn between two keys",
+         {Vec3(0), Vec3(0, 360, 0), Vec3(0, 360, -720)},
+         Interpolation::Linear},
+        {"held keys", {Vec3(10, 20, 30), Vec3(-40, 50, 0), Vec3(0)}, Interpolation::Step},
+    };
+    for (const auto& c : cases) {
+        RotationCurve curve;
+        curve.times = {0, 0.4f, 1};
+        curve.euler = c.keys;
+        curve.interpolation = c.interpolation;
+        RotationCurve prepared = curve;
+        prepared.prepare();
+        for (float t = -0.1f; t <= 1.1f; t += 0.0125f) {
+            Quat expected = eulerToQuat(c.keys.back());
+            if (t < 1) {
+                const std::size_t i = t < 0.4f ? 0 : 1;
+                const float f = c.interpolation == Interpolation::Step
+                                    ? 0
+                                    : std::clamp((t - curve.times[i]) / (curve.times[i + 1] - curve.times[i]),
+                                                 0.0f, 1.0f);
+                expected = eulerToQuat(c.keys[i] + (c.keys[i + 1] - c.keys[i]) * f);
+            }
+            const Quat got = prepared.sample(t);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(got[k], expected[k], 2e-6f) << c.what << ", t = " << t << ", component " << k;
+        }
+        EXPECT_EQ(prepared.sample(0.4f), eulerToQuat(c.keys[1])) << c.what << ": a key is its own rotation";
+    }
 }
 
 TEST(WrapMode, MapsRunningTimeOntoTheClip) {
