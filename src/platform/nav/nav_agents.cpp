@@ -17,6 +17,10 @@ namespace {
 
 // A slid path end closer than this (horizontally) to the wanted destination counts as reaching it.
 constexpr float kSlideTolerance = 0.25f;
+// A near agent's path end follows a moving destination in steps of this fraction of the distance
+// between them, and at most this long.
+constexpr float kSlideStepFraction = 0.02f;
+constexpr float kSlideStepMax = 0.15f;
 // An invalid destination is tried again once it has moved this far.
 constexpr float kInvalidRetry = 0.5f;
 constexpr int kMaxCorners = 64;
@@ -235,12 +239,17 @@ void NavigationService::Impl::applyDestination(NavAgentState& s) {
         const float moved = glm::distance(d, s.anchor);
         // A far agent follows its destination loosely: a new search or a slide only once the
         // destination has moved a fraction of the way between them.
-        const float loose = isFar(s) ? settings.farSlideFraction * nav::distance2D(nav::vec(ag->npos), d) : 0;
+        const float apart = nav::distance2D(nav::vec(ag->npos), d);
+        const float loose = isFar(s) ? settings.farSlideFraction * apart : 0;
         if (s.invalid || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
             if (moved <= std::min(settings.retargetDistance, kInvalidRetry)) return;
         } else if (moved <= std::max(settings.retargetDistance, loose) &&
                    ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-            if (d == s.slidTo || glm::distance(d, s.slidTo) <= loose) return;
+            // A near one slides its path's end once the destination has moved a fiftieth of the way
+            // between them (at most 15 cm): a player walking at a spider ten metres off moves the end of
+            // its path every third frame, not every frame, and the end still closes in as it nears.
+            const float step = std::max(loose, std::min(kSlideStepMax, kSlideStepFraction * apart));
+            if (d == s.slidTo || glm::distance(d, s.slidTo) <= step) return;
             // A partial path already ends as near as the mesh allows; a nearby point is no nearer.
             if (statusOf(s) == NavPathStatus::Partial) return;
             if (slideTarget(s, d)) return;

@@ -176,9 +176,10 @@ void NavigationService::Impl::moveObject(NavAgentState& s, const dtCrowdAgent& a
 // within the query range, and the grid stops at 32 found, in no particular order. In a horde packed
 // round the player, the full range holds a hundred agents, each walked every step, and the true
 // nearest may not even be among the 32. So once an agent has its full count of neighbours, its next
-// query reaches just past the farthest of them, plus what two agents closing at full speed cover in
-// a step; while it has fewer, the full range. The walls it avoids are searched over the same range,
-// so it never drops below a few radii.
+// query reaches as far as the farthest of them plus what two agents closing at full speed cover in
+// a step: those six are inside it at the next step, so the six nearest then are too. While it has
+// fewer, the full range. The walls it avoids are searched over the same range, so it never drops
+// below a few radii.
 void NavigationService::Impl::fitQueryRange(NavAgentState& s, float dt) {
     dtCrowdAgent& e = *crowd->getEditableAgent(s.crowd);
     const float full = e.params.radius * kQueryRadii;
@@ -193,7 +194,7 @@ void NavigationService::Impl::fitQueryRange(NavAgentState& s, float dt) {
     if (packed) {
         const float farthest = std::sqrt(e.neis[e.nneis - 1].dist);  // squared, horizontal
         const float closing = 2 * std::max(s.agent->speed, e.params.maxSpeed) * dt;
-        range = std::clamp(farthest + e.params.radius + 2 * closing, e.params.radius * kMinQueryRadii, full);
+        range = std::clamp(farthest + closing, e.params.radius * kMinQueryRadii, full);
     }
     e.params.collisionQueryRange = range;
 }

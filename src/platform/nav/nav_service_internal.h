@@ -18,7 +18,7 @@ namespace pavouk {
 /// The crowd's neighbour (and wall) query range, in agent radii: the full range, and the least it is
 /// narrowed to among packed neighbours (NavigationService::Impl::fitQueryRange).
 inline constexpr float kQueryRadii = 12;
-inline constexpr float kMinQueryRadii = 4;
+inline constexpr float kMinQueryRadii = 2.5f;
 
 /// How an agent stands with respect to off-mesh links.
 enum class NavLinkPhase {
