@@ -93,10 +93,18 @@ Quat RotationCurve::sample(KeySpan at) const {
         }
         if (at.fraction == 0) return keyRotations_[i];
         const EulerSpan& e = spans_[i];
-        if (e.axis >= 0) {
-            float sd, cd;
-            sinCos(e.halfStep[e.axis] * at.fraction, sd, cd);
-            return keyRotations_[i] * cd + e.turned * sd;
+        if (e.changing == 0) return keyRotations_[i];
+        if (e.changing == 1) {
+            float sa, ca;
+            sinCos(e.halfStep[e.axisA] * at.fraction, sa, ca);
+            return keyRotations_[i] * ca + e.turnedA * sa;
+        }
+        if (e.changing == 2) {
+            float sa, ca, sb, cb;
+            sinCos(e.halfStep[e.axisA] * at.fraction, sa, ca);
+            sinCos(e.halfStep[e.axisB] * at.fraction, sb, cb);
+            return keyRotations_[i] * (ca * cb) + e.turnedA * (sa * cb) + e.turnedB * (ca * sb) +
+                   e.turnedAB * (sa * sb);
         }
         Vec3 c, s;
         for (int a = 0; a < 3; ++a)
@@ -122,21 +130,31 @@ void RotationCurve::prepare() {
             span.sin0[a] = std::sin(half[a]);
         }
         if (i + 1 < euler.size()) span.halfStep = glm::radians(euler[i + 1] - euler[i]) * 0.5f;
-        int changing = 0;
-        for (int a = 0; a < 3; ++a)
-            if (span.halfStep[a] != 0) {
-                ++changing;
-                span.axis = a;
-            }
-        if (changing == 1) {
-            // The product is linear in the changing angle's cosine and sine: cos(h0 + d) is
-            // cos h0 cos d - sin h0 sin d, sin(h0 + d) is sin h0 cos d + cos h0 sin d.
+        for (int a = 0; a < 3; ++a) {
+            if (span.halfStep[a] == 0) continue;
+            if (span.changing == 0) span.axisA = a;
+            if (span.changing == 1) span.axisB = a;
+            ++span.changing;
+        }
+        // cos(h0 + d) is cos h0 cos d - sin h0 sin d and sin(h0 + d) is sin h0 cos d + cos h0 sin d,
+        // so each changing angle's (cos, sin) is cos d times the key's plus sin d times (-sin, cos).
+        const auto turned = [&](bool a, bool b) {
             Vec3 c = span.cos0, s = span.sin0;
-            c[span.axis] = -span.sin0[span.axis];
-            s[span.axis] = span.cos0[span.axis];
-            span.turned = fromHalfAngles(c, s);
-        } else {
-            span.axis = -1;
+            if (a) {
+                c[span.axisA] = -span.sin0[span.axisA];
+                s[span.axisA] = span.cos0[span.axisA];
+            }
+            if (b) {
+                c[span.axisB] = -span.sin0[span.axisB];
+                s[span.axisB] = span.cos0[span.axisB];
+            }
+            return fromHalfAngles(c, s);
+        };
+        if (span.changing == 1) span.turnedA = turned(true, false);
+        if (span.changing == 2) {
+            span.turnedA = turned(true, false);
+            span.turnedB = turned(false, true);
+            span.turnedAB = turned(true, true);
         }
         spans_.push_back(span);
     }

@@ -61,10 +61,12 @@ private:
     struct EulerSpan {
         Vec3 cos0{1}, sin0{0};  // of the first key's half angles, radians
         Vec3 halfStep{0};       // half the change of each angle toward the next key, radians
-        // When only one angle changes (most pairs of keys): the rotation is the first key's times
-        // the cosine of that angle's half change plus `turned` times its sine.
-        int axis = -1;
-        Quat turned{0, 0, 0, 0};
+        // The rotation is linear in each angle's half-angle cosine and sine. With one or two
+        // angles changing (most pairs of keys) it is the first key's rotation times the cosines of
+        // their half changes, plus `turnedA`, `turnedB`, `turnedAB` times the other products.
+        int changing = 0;  // how many angles change
+        int axisA = -1, axisB = -1;
+        Quat turnedA{0, 0, 0, 0}, turnedB{0, 0, 0, 0}, turnedAB{0, 0, 0, 0};
     };
     std::vector<Quat> keyRotations_;  // eulerToQuat of each Euler key, once prepared
     std::vector<EulerSpan> spans_;    // one per pair of keys, once prepared

@@ -156,7 +156,7 @@ bool PoseMixer::bindsEachOnce(const std::vector<int>& bindings) {
 
 void PoseMixer::writeAlone(const AnimationClip& clip, const std::vector<int>& bindings, float clipTime) {
     // What the sums give for one weight of 1: each value itself (x · 1 / 1 is x), the rotation on
-    // the hemisphere of the base and normalized, each written only where the clip has keys.
+    // the hemisphere of the base, each written only where the clip has keys.
     findSpans(clip, clipTime);
     for (std::size_t i = 0; i < clip.tracks.size() && i < bindings.size(); ++i) {
         if (bindings[i] < 0) continue;
@@ -173,7 +173,7 @@ void PoseMixer::writeAlone(const AnimationClip& clip, const std::vector<int>& bi
             Quat q = track.rotation.sample(spanOf(track.rotationTimes, track.rotation.times, clipTime));
             if (clip.additive) q = b.rest.rotation * q;
             if (glm::dot(asVec4(q), asVec4(b.base.rotation)) < 0) q = -q;
-            t.setLocalRotation(normalizedQuat(asVec4(q), b.base.rotation));
+            t.setLocalRotation(q);  // which normalizes it
         }
         if (!track.scale.empty()) {
             Vec3 s = track.scale.sample(spanOf(track.scaleTimes, track.scale.times, clipTime));

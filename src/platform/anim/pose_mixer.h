@@ -44,7 +44,8 @@ public:
     void apply();
 
     /// The whole of begin, beginLayer, add at weight 1, endLayer(1, …) and apply for a clip played
-    /// alone at full weight (the common case), without the sums: writes the same values. The clip's
+    /// alone at full weight (the common case), without the sums: writes the same values (rotations
+    /// within rounding: they are normalized once, not twice). The clip's
     /// bindings must name each child at most once (see bindsEachOnce); call after refresh().
     void writeAlone(const AnimationClip& clip, const std::vector<int>& bindings, float clipTime);
     /// No child appears twice among `bindings`, so that writeAlone may be used for them.

@@ -372,9 +372,20 @@ void PhysicsImpl::pushOwnPose(ColliderRec& r) {
     } else {
         t = objectPose(o) * r.offset;
     }
-    r.object->setWorldTransform(t);
-    r.object->setInterpolationWorldTransform(t);
-    if (r.actor.inWorld) dynamics->updateSingleAabb(r.object.get());
+    btCollisionObject& obj = *r.object;
+    obj.setWorldTransform(t);
+    obj.setInterpolationWorldTransform(t);
+    obj.getCollisionShape()->getAabb(t, r.boxMin, r.boxMax);
+    if (!r.actor.inWorld) return;
+    // Bullet's own re-box of a plain collision object, on the box just computed (a moving static
+    // needs it again to wake what it passes): padded by the contact margin. A box too large for a
+    // moving object goes to Bullet, which reports it and takes the object out of the simulation.
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    const btVector3 min = r.boxMin - pad, max = r.boxMax + pad;
+    if (obj.isStaticObject() || (max - min).length2() < btScalar(1e12))
+        broadphase->setAabb(obj.getBroadphaseHandle(), min, max, dispatcher.get());
+    else
+        dynamics->updateSingleAabb(&obj);
 }
 
 void PhysicsImpl::rebuildBody(BodyRec& b) {

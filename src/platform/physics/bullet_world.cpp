@@ -307,8 +307,7 @@ void PhysicsImpl::syncOwnPose(ColliderRec& r, bool moved) {
 // when it started, or where it jumped from, is woken here.
 void PhysicsImpl::moveStatic(ColliderRec& r) {
     btCollisionObject& obj = *r.object;
-    btVector3 min, max;
-    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), min, max);
+    const btVector3 min = r.boxMin, max = r.boxMax;  // where it stood: its pose was last pushed here
     const bool started = !r.moving;
     r.movedStep = steps_;
     if (started) {
@@ -318,8 +317,8 @@ void PhysicsImpl::moveStatic(ColliderRec& r) {
         obj.forceActivationState(DISABLE_DEACTIVATION);
     }
     pushOwnPose(r);
-    btVector3 newMin, newMax;
-    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), newMin, newMax);
+    const btVector3& newMin = r.boxMin;
+    const btVector3& newMax = r.boxMax;
     // A jump clear of its old place leaves no touching step for Bullet to notice: wake both ends.
     if (started || !TestAabbAgainstAabb2(min, max, newMin, newMax)) {
         if (!started) wakeAround(min, max);

@@ -112,6 +112,8 @@ struct ColliderRec {
     bool moving = false;     ///< static moved lately: Bullet sees it as kinematic (wakes what it touches)
     unsigned stamp = 0;      ///< query de-duplication
     unsigned movedStep = 0;  ///< step of its last move (moving statics)
+    // The shape's box (without Bullet's contact margin) at the pose pushOwnPose gave its object last.
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
 };
 
 /// Hands a kinematic body's target pose to Bullet, which derives its velocity from the change.

@@ -65,6 +65,7 @@ TEST(ClipCurve, PreparedEulerKeysSampleAsTheirAnglesInterpolated) {
         {"a whole turn between two keys",
          {Vec3(0), Vec3(0, 360, 0), Vec3(0, 360, -720)},
          Interpolation::Linear},
+        {"two equal keys", {Vec3(5, 6, 7), Vec3(5, 6, 7), Vec3(5, 6, 8)}, Interpolation::Linear},
         {"held keys", {Vec3(10, 20, 30), Vec3(-40, 50, 0), Vec3(0)}, Interpolation::Step},
     };
     for (const auto& c : cases) {
