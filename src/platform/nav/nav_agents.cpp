@@ -90,6 +90,7 @@ void NavigationService::Impl::placeAt(NavAgentState& s, const Vec3& onMesh, bool
         if (index < 0) return;
     }
     s.crowd = index;
+    s.shown = kShownAll;
     s.offMeshLogged = false;
     newEnd(s);
     s.link = NavLinkPhase::None;
@@ -177,8 +178,8 @@ void NavigationService::Impl::applyLevel(NavAgentState& s, int slot) {
     // Near agents, and far ones on their frame: everything. Far ones otherwise: follow the path's
     // corners only (no avoidance sampling, no path straightening), the costliest parts of a step.
     const int interval = std::max(1, settings.farInterval);
-    // In alternate steps an agent steps every other frame: count its own steps.
-    const std::uint32_t turn = alternating ? frame / 2 : frame;
+    // In alternate steps an agent steps one frame in `stride`: count its own steps.
+    const std::uint32_t turn = frame / static_cast<std::uint32_t>(stride);
     const bool full =
         !isFar(s) || (turn + static_cast<std::uint32_t>(slot)) % static_cast<std::uint32_t>(interval) == 0;
     const unsigned char flags = full ? s.fullFlags : (s.fullFlags & DT_CROWD_ANTICIPATE_TURNS);

@@ -57,7 +57,7 @@ void NavigationService::Impl::step(float dt) {
     if (!crowd || !(dt > 0)) return;  // time scale 0: nothing moves
     followFocus();
     ++frame;
-    alternating = beginAlternateStep();
+    stride = strideOfFrame();
     const bool levels = hasFocus && settings.farDistance > 0;
     for (std::size_t i = 0; i < agents.size(); ++i) {
         NavAgentState& s = agents[i];
@@ -66,39 +66,45 @@ void NavigationService::Impl::step(float dt) {
         if (levels && s.crowd >= 0 && crowd) applyLevel(s, static_cast<int>(i));
     }
     if (!crowd) return;
-    if (alternating) restHalf();
-    crowd->update(alternating ? 2 * dt : dt, nullptr);
-    if (alternating) endRest();
+    if (stride > 1) restOffTurn();
+    crowd->update(static_cast<float>(stride) * dt, nullptr);
+    if (stride > 1) endRest();
     ++version;
     for (auto& s : agents)
         if (s.agent && s.crowd >= 0) afterCrowd(s, dt);
     freeLandedSlots();
 }
 
-bool NavigationService::Impl::beginAlternateStep() const {
-    if (settings.alternateFrom <= 0 || live < settings.alternateFrom || !retiring.empty()) return false;
+int NavigationService::Impl::strideOfFrame() const {
+    if (settings.alternateFrom <= 0 || settings.alternateFrames <= 1 || live < settings.alternateFrom ||
+        !retiring.empty())
+        return 1;
     // The crowd times a link crossing by the step it is given, for every crossing agent alike: a
     // frame with one takes everybody's step at the frame's own time.
     for (const auto& s : agents)
         if (s.agent && s.crowd >= 0 && crowd->getAgent(s.crowd)->state == DT_CROWDAGENT_STATE_OFFMESH)
-            return false;
-    return true;
+            return 1;
+    return settings.alternateFrames;
 }
 
 bool NavigationService::Impl::stepsThisFrame(const NavAgentState& s) const {
-    return ((frame + static_cast<std::uint32_t>(s.crowd)) & 1u) == 0;
+    return (frame + static_cast<std::uint32_t>(s.crowd)) % static_cast<std::uint32_t>(stride) == 0;
 }
 
-void NavigationService::Impl::restHalf() {
+void NavigationService::Impl::restOffTurn() {
     for (auto& s : agents) {
         if (!s.agent || s.crowd < 0) continue;
         dtCrowdAgent& e = *crowd->getEditableAgent(s.crowd);
-        s.stepFrom = nav::vec(e.npos);
         s.resting =
             e.state == DT_CROWDAGENT_STATE_WALKING && s.link == NavLinkPhase::None && !stepsThisFrame(s);
         // The crowd passes over an agent that is not walking, but still has it in its grid: the
         // others go on avoiding it where it stands.
-        if (s.resting) e.state = DT_CROWDAGENT_STATE_INVALID;
+        if (s.resting) {
+            e.state = DT_CROWDAGENT_STATE_INVALID;
+        } else {
+            s.stepFrom = nav::vec(e.npos);
+            s.shown = 0;
+        }
     }
 }
 
@@ -129,13 +135,14 @@ void NavigationService::Impl::beforeCrowd(NavAgentState& s) {
 
 void NavigationService::Impl::afterCrowd(NavAgentState& s, float dt) {
     const dtCrowdAgent& ag = *crowd->getAgent(s.crowd);
+    const Vec3 end = nav::vec(ag.npos);
     if (s.resting) {
-        // Left out of this frame's step: the object goes on to where its last step ended.
+        // Left out of this frame's step: the object goes on along its last one.
         s.resting = false;
-        moveObject(s, ag, nav::vec(ag.npos), dt);
+        moveObject(s, ag, alongStep(s, end), dt);
         return;
     }
-    const float stepDt = alternating ? 2 * dt : dt;
+    const float stepDt = static_cast<float>(stride) * dt;
     fitQueryRange(s, stepDt);
     if (ag.state == DT_CROWDAGENT_STATE_OFFMESH) {
         if (s.link == NavLinkPhase::None) enterLink(s, ag);
@@ -151,9 +158,16 @@ void NavigationService::Impl::afterCrowd(NavAgentState& s, float dt) {
     }
     if (s.link == NavLinkPhase::Scripted) return;  // the script owns the object meanwhile
     if (ag.state == DT_CROWDAGENT_STATE_WALKING) brake(s, ag, stepDt);
-    // A step of two frames' time is shown at its middle now and at its end next frame.
-    const Vec3 end = nav::vec(ag.npos);
-    moveObject(s, ag, alternating ? (s.stepFrom + end) * 0.5f : end, dt);
+    // A step of several frames' time is shown a frame's part of the way now, the rest in the
+    // frames after.
+    if (stride == 1) s.shown = kShownAll;
+    moveObject(s, ag, alongStep(s, end), dt);
+}
+
+Vec3 NavigationService::Impl::alongStep(NavAgentState& s, const Vec3& end) const {
+    s.shown = std::min(s.shown + 1, stride);
+    if (s.shown == stride) return end;
+    return glm::mix(s.stepFrom, end, static_cast<float>(s.shown) / static_cast<float>(stride));
 }
 
 void NavigationService::Impl::moveObject(NavAgentState& s, const dtCrowdAgent& ag, const Vec3& at, float dt) {

@@ -20,6 +20,9 @@ namespace pavouk {
 inline constexpr float kQueryRadii = 12;
 inline constexpr float kMinQueryRadii = 2.5f;
 
+/// NavAgentState::shown of an agent whose object stands at the end of its last crowd step.
+inline constexpr int kShownAll = 1 << 20;
+
 /// How an agent stands with respect to off-mesh links.
 enum class NavLinkPhase {
     None,
@@ -65,7 +68,7 @@ struct NavAgentState {
 
     // Alternate steps (NavServiceSettings::alternateFrom).
     bool resting = false;  // left out of this frame's crowd step
-    bool doubled = false;  // stepped by twice the frame's time this frame: shown at its middle
+    int shown = kShownAll;  // frames of its last step its object has been moved along
     Vec3 stepFrom{0};      // where that step started
 
     mutable std::uint64_t distanceVersion = 0;  // remainingDistance cache
@@ -96,7 +99,7 @@ struct NavigationService::Impl {
     bool hasFocus = false;
     Vec3 focus{0};
     std::uint32_t frame = 0;           // crowd steps taken, for the far agents' staggered frames
-    bool alternating = false;          // this frame steps half the agents by twice its time
+    int stride = 1;                    // frames each agent's crowd step covers this frame (1: all step)
     ObjectRef focusObject;             // carries settings.focusTag
     std::int64_t nextFocusSearch = 0;  // frame count at which a missing focus object is looked for
 
@@ -153,13 +156,15 @@ struct NavigationService::Impl {
     void followFocus();
     void beforeCrowd(NavAgentState& s);
     void afterCrowd(NavAgentState& s, float dt);
-    /// Whether this frame steps half the agents by twice its time (NavServiceSettings::alternateFrom).
-    [[nodiscard]] bool beginAlternateStep() const;
+    /// The frames this frame's crowd step covers: NavServiceSettings::alternateFrames, or 1.
+    [[nodiscard]] int strideOfFrame() const;
     /// Leaves the agents whose frame this is not out of the crowd's step; endRest takes them back.
-    void restHalf();
+    void restOffTurn();
     void endRest();
-    /// This frame's step of an agent in alternate steps: `(frame + crowd index)` even.
+    /// This frame's step of an agent in alternate steps: `(frame + crowd index)` a multiple of `stride`.
     [[nodiscard]] bool stepsThisFrame(const NavAgentState& s) const;
+    /// Where the object of an agent in alternate steps stands this frame, on its way to `end`.
+    Vec3 alongStep(NavAgentState& s, const Vec3& end) const;
     /// Puts the agent's object at `at` on the mesh and turns it along its velocity.
     void moveObject(NavAgentState& s, const dtCrowdAgent& ag, const Vec3& at, float dt);
     void enterLink(NavAgentState& s, const dtCrowdAgent& ag);

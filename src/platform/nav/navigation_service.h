@@ -46,12 +46,13 @@ struct NavServiceSettings {
     /// while there is none, the last focus given stays. Empty: only setFocus moves it.
     std::string focusTag;
 
-    // ---- a horde: half the crowd's work per frame ----
-    /// From this many enabled agents on, the crowd steps each agent every other frame by twice the
-    /// frame's time, half of the agents on even frames and half on odd; the others stand in the
-    /// crowd meanwhile, so they are still avoided. An agent's object still moves every frame: to the
-    /// middle of its step on the frame it steps, to its end on the next. 0: every agent every frame.
+    // ---- a horde: a fraction of the crowd's work per frame ----
+    /// From this many enabled agents on, the crowd steps each agent one frame in `alternateFrames`,
+    /// by that many frames' time, the agents taking turns (by their place in the crowd); the others
+    /// stand in the crowd meanwhile, so they are still avoided. An agent's object still moves every
+    /// frame, along its last step: a part of the way each frame. 0: every agent every frame.
     int alternateFrom = 24;
+    int alternateFrames = 3;
 };
 
 class NavigationService : public Service {

@@ -1,5 +1,5 @@
-// A horde stepped in alternate frames (NavServiceSettings::alternateFrom): each agent is stepped
-// every other frame by twice the frame's time, and must still walk like one stepped every frame.
+// A horde stepped in alternate frames (NavServiceSettings::alternateFrom): each agent is stepped one
+// frame in a few, by that many frames' time, and must still walk like one stepped every frame.
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +12,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-NavServiceSettings alternateFrom(int agents) {
+NavServiceSettings alternate(int fromAgents, int frames = 2) {
     NavServiceSettings s;
-    s.alternateFrom = agents;
+    s.alternateFrom = fromAgents;
+    s.alternateFrames = frames;
     return s;
 }
 
@@ -63,28 +64,33 @@ struct Swap {
 };
 
 TEST(NavAlternate, AHordeSteppedInAlternateFramesWalksAsOneSteppedEveryFrame) {
-    Swap every(alternateFrom(0)), alternate(alternateFrom(2)), below(alternateFrom(13));
-    for (Swap* s : {&every, &alternate, &below}) s->run(12);
+    Swap every(alternate(0));
+    every.run(12);
     ASSERT_GT(every.framesToArrive, 0);
-    ASSERT_GT(alternate.framesToArrive, 0) << "every agent gets to its goal";
-    // At the same pace: neither half nor twice the speed.
-    EXPECT_NEAR(alternate.framesToArrive, every.framesToArrive, every.framesToArrive * 0.15);
-    // Smoothly: every frame moves a walking object on, none jumps two frames' way at once.
-    EXPECT_EQ(alternate.stalls, 0);
-    EXPECT_LT(alternate.longestStep, 3.5f * kFrame * 1.3f);
-    // The agents left out of a step are still avoided where they stand.
-    EXPECT_GT(alternate.closest, 0.8f * every.closest);
-    // Fewer agents than the threshold: exactly the walk stepped every frame.
-    for (std::size_t i = 0; i < every.agents.size(); ++i)
-        EXPECT_EQ(below.agents[i]->transform().position(), every.agents[i]->transform().position());
+    for (const int frames : {2, 3}) {
+        SCOPED_TRACE(frames);
+        Swap taking(alternate(2, frames)), below(alternate(13, frames));
+        for (Swap* s : {&taking, &below}) s->run(12);
+        ASSERT_GT(taking.framesToArrive, 0) << "every agent gets to its goal";
+        // At the same pace: neither slower nor faster than stepped every frame.
+        EXPECT_NEAR(taking.framesToArrive, every.framesToArrive, every.framesToArrive * 0.15);
+        // Smoothly: every frame moves a walking object on, none jumps several frames' way at once.
+        EXPECT_EQ(taking.stalls, 0);
+        EXPECT_LT(taking.longestStep, 3.5f * kFrame * 1.3f);
+        // The agents left out of a step are still avoided where they stand.
+        EXPECT_GT(taking.closest, 0.8f * every.closest);
+        // Fewer agents than the threshold: exactly the walk stepped every frame.
+        for (std::size_t i = 0; i < every.agents.size(); ++i)
+            EXPECT_EQ(below.agents[i]->transform().position(), every.agents[i]->transform().position());
+    }
 }
 
 TEST(NavAlternate, ALinkIsCrossedAtTheFramesOwnPace) {
-    // One agent crosses the link while another stands by (enough agents to alternate); the crossing
-    // takes as long as without alternate steps.
+    // One agent crosses the link while another stands by (enough agents to take turns); the
+    // crossing takes as long as without alternate steps.
     int crossing[2] = {};
     for (const int from : {0, 2}) {
-        NavWorld w(smallLevel(), alternateFrom(from));
+        NavWorld w(smallLevel(), alternate(from, 3));
         NavMeshAgent& a = w.agent(Vec3(0, 0, 4));
         w.agent(Vec3(-6, 0, -6));
         ASSERT_TRUE(a.setDestination(kLinkedIsle));

@@ -17,6 +17,13 @@ void AIAnimationStates::describe(TypeBuilder<AIAnimationStates>& t) {
     t.field("states", &AIAnimationStates::states);
 }
 
+void AIAnimationStates::awake() {
+    // Filled at creation, so that a spider's first bite or hit of a run looks its clip up without
+    // growing the table in the middle of a frame.
+    for (const auto& r : states)
+        if (const AIAnimationState* record = r.get()) byName_.emplace(record->name, r);
+}
+
 AIAnimationState* AIAnimationStates::GetStateWithName(const std::string& name) {
     if (auto it = byName_.find(name); it != byName_.end()) {
         if (AIAnimationState* cached = it->second.get()) return cached;

@@ -37,6 +37,7 @@ public:
 
     std::vector<Ref<AIAnimationState>> states;
 
+    void awake() override;
     /// The first record called `name`, or nullptr (a miss is not cached, so it is looked up again).
     AIAnimationState* GetStateWithName(const std::string& name);
 
