@@ -442,11 +442,13 @@ GLuint GlBackend::texture(const std::string& path) {
 }
 
 namespace {
-/// A depth texture for comparison lookups, with a framebuffer drawing into it.
+/// A depth texture for comparison lookups, with a framebuffer drawing into it. Floating-point depth:
+/// software GL compares it as it is stored, where a 24-bit map has every texel of every lookup unpacked
+/// first (each pixel reads eight); the same precision or better, the same picture.
 void makeShadowTarget(GLuint& texture, GLuint& fbo, int size) {
     if (!texture) glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

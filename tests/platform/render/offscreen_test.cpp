@@ -158,6 +158,39 @@ TEST_F(OffscreenTest, LitSceneWithFogShadowsAndParticlesDrawsAtEveryQuality) {
     EXPECT_EQ(r.capture.count(LogLevel::Error), 0u);
 }
 
+TEST_F(OffscreenTest, SunShadowDarkensTheGroundBehindACasterAndNothingElse) {
+    // Seen from above, the box's shadow lies on the ground behind it (the sun shines along +z). At
+    // every level with a shadow map the shaded ground is clearly darker than the open ground, and the
+    // open ground and the box's own sunlit top are as bright as where no map is drawn at all: no
+    // missing shadow, no shadow acne.
+    Camera& cam = r.camera({0, 9, -5}, {55, 0, 0});
+    cam.farClipPlane = 60;
+    r.box({0, -0.5f, 5}, {40, 1, 40}).castShadows = false;
+    r.box({0, 0.5f, 0}, Vec3(1));
+    const Vec3 shaded(0, 0, 1.5f), open(2.5f, 0, 1.5f), far(-3, 0, 5), top(0.1f, 1, 0.1f);
+    const auto brightness = [&](const Image& img, const Vec3& world) {
+        const Vec3 p = cam.worldToScreenPoint(world);
+        const auto c = img.at(static_cast<int>(p.x), static_cast<int>(p.y));
+        return c[0] + c[1] + c[2];
+    };
+    r.render->quality().setQualityLevel(0);
+    const Image unshadowed = capture("shadow_none.png", 3);
+    ASSERT_EQ(unshadowed.width, 320);
+    const int openLit = brightness(unshadowed, open);
+    ASSERT_GT(openLit, 3 * 60) << "the open ground is lit";
+    for (int q = 0; q < r.render->quality().levelCount(); ++q) {
+        if (r.render->quality().level(q).shadows != ShadowQuality::Map) continue;
+        r.render->quality().setQualityLevel(q);
+        const Image img = capture("shadow_" + std::to_string(q) + ".png", 3);
+        ASSERT_EQ(img.width, 320) << "quality " << q;
+        EXPECT_LT(brightness(img, shaded) * 10, openLit * 8) << "in the box's shadow, quality " << q;
+        for (const Vec3& sunny : {open, far, top})
+            EXPECT_NEAR(brightness(img, sunny), brightness(unshadowed, sunny), 3 * 6)
+                << "in the sun at " << sunny.x << ", " << sunny.y << ", " << sunny.z << ", quality " << q;
+    }
+    EXPECT_EQ(r.capture.count(LogLevel::Error), 0u);
+}
+
 TEST_F(OffscreenTest, SavingsDrawTheSamePictureAsDrawingEverythingEveryFrame) {
     // A row of like crates (drawn together), one that slides and then stops (its shadow first drawn
     // each frame, then kept with the others'), some behind the camera (culled), under the sun's map.
