@@ -211,8 +211,9 @@ bool Animation::poseDue() const {
 bool Animation::animatesNow() const {
     if (cullingType == AnimationCullingType::AlwaysAnimate) return true;
     if (visibility) return visibility();
-    if (const auto* v = world().service<AnimationVisibility>()) return v->isVisible(object());
-    return true;
+    // A service, once added, stays as long as the world: looked up until found, then kept.
+    if (!visibilityService_) visibilityService_ = world().service<AnimationVisibility>();
+    return !visibilityService_ || visibilityService_->isVisible(object());
 }
 
 // ---- the frame ----

@@ -28,6 +28,8 @@
 
 namespace pavouk {
 
+class AnimationVisibility;
+
 /// When a clip player animates.
 enum class AnimationCullingType {
     AlwaysAnimate,     ///< always
@@ -135,6 +137,7 @@ private:
     std::vector<PassedEvent> passed_;                            // scratch, kept between frames
     std::vector<std::pair<ClipPtr, const ClipEvent*>> pending_;  // events to call after the pose is written
     std::vector<AnimationState*> ended_;
+    mutable const AnimationVisibility* visibilityService_ = nullptr;
 };
 
 }  // namespace pavouk

@@ -40,8 +40,10 @@ std::vector<int> PoseMixer::bind(const AnimationClip& clip) {
         }
         out.push_back(index);
     }
+    // The frame's scratch holds every bound clip without growing while playing.
     frameTouched_.reserve(bindings_.size());
     layerTouched_.reserve(bindings_.size());
+    spans_.reserve(clip.keyTimes.size());  // never shrinks
     return out;
 }
 

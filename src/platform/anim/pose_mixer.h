@@ -54,7 +54,8 @@ public:
     [[nodiscard]] std::size_t bindingCount() const { return bindings_.size(); }
 
 private:
-    // The per-frame fields first: a pose write touches only these and the placements.
+    // What a pose write reads first and together: a clip alone at full weight (writeAlone) needs
+    // only the first cache line (the child, the flags and the base), a blend the rest up to `rest`.
     struct Binding {
         SceneObject* live = nullptr;  // the child the last refresh() found
         std::uint32_t frame = 0;      // out was reset to base in this frame (see begin())
@@ -62,15 +63,15 @@ private:
         bool found = false;
         bool movedPosition = false, movedRotation = false, movedScale = false;
         bool hasPosition = false, hasRotation = false, hasScale = false;  // in this layer
+        bool warned = false;
+        LocalPose base;
         float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
         Vec3 position{0};
         Vec4 rotation{0};
         Vec3 scale{0};
         LocalPose out;
-        LocalPose base;
         LocalPose rest;
         ObjectRef target;
-        bool warned = false;
         std::string path;
         std::string firstClip;  // for the warning about a missing child
     };
