@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "ai/core/ai_messages.h"
@@ -12,6 +13,10 @@
 #include "physics/physics_world.h"
 
 namespace pavouk {
+
+namespace {
+constexpr std::uint64_t kFacingSightFrames = 3;
+}  // namespace
 
 void AIBehaviors::describe(TypeBuilder<AIBehaviors>& t) {
     t.base<AIComponent>()
@@ -234,7 +239,11 @@ void AIBehaviors::RotateAgent() {
     const Quat before = t.rotation();
     if (SceneObject* target = lastKnownTarget.get()) {
         const Vec3 targetPos = target->transform().position();
-        if (LineBlocked(GetSightPosition(), targetPos, target, &object()))
+        // The sight line to the target is cast one frame in kFacingSightFrames (the enemies take
+        // turns): a biting pack casts a third of the rays, and one that loses sight of its target
+        // lets go of it at most two frames later.
+        const auto frame = static_cast<std::uint64_t>(world().time().frameCount) + object().handle().index;
+        if (frame % kFacingSightFrames == 0 && LineBlocked(GetSightPosition(), targetPos, target, &object()))
             lastKnownTarget.reset();
         else
             targetRotationPoint = targetPos;

@@ -59,7 +59,9 @@ bool SeekState::Reason(AIBehaviors& fsm) {
 }
 
 void SeekState::Action(AIBehaviors& fsm) {
-    if (seekTarget) fsm.MoveAgent(GetNextMovement(fsm), movementSpeed, rotationSpeed, nullptr);
+    // The target looked up once a frame, not once to test it and again for where it is.
+    if (const SceneObject* target = seekTarget.get())
+        fsm.MoveAgent(target->transform().position(), movementSpeed, rotationSpeed, nullptr);
 }
 
 void SeekState::StateEnded(AIBehaviors& fsm) {

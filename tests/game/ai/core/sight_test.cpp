@@ -81,6 +81,36 @@ TEST_F(Sight, AWallHidesATargetButTheTargetsAndTheEnemysOwnCollidersDoNot) {
     EXPECT_EQ(seen({&p}), nullptr);
 }
 
+TEST_F(Sight, AFacingEnemyFollowsItsTargetAndLetsGoWithinThreeFramesOfLosingSight) {
+    idle.faces = true;
+    SceneObject& p = target(Vec3(0, 0, 10));
+    SceneObject& wall = w.world.createObject("wall");
+    wall.setActive(false);
+    wall.transform().setPosition(Vec3(0, 1.5f, 5));
+    wall.addComponent<BoxCollider>().size = Vec3(4, 4, 0.2f);
+    // The wall comes up on each frame of the enemies' turns in sight checks.
+    for (int offset = 0; offset < 3; ++offset) {
+        SCOPED_TRACE(offset);
+        wall.setActive(false);
+        w.step();
+        fsm.RotateAgent(&p, 360);
+        for (int f = 0; f < 6 + offset; ++f) {
+            p.transform().setPosition(Vec3(0.1f * static_cast<float>(f), 1.5f, 10));
+            w.step();
+            ASSERT_EQ(fsm.lastKnownTarget.get(), &p) << "kept while in view, frame " << f;
+            EXPECT_EQ(fsm.targetRotationPoint, p.transform().position()) << "followed where it is now";
+        }
+        wall.setActive(true);
+        int frames = 0;
+        while (fsm.lastKnownTarget.get() && frames < 10) {
+            w.step();
+            ++frames;
+        }
+        EXPECT_GE(frames, 1);
+        EXPECT_LE(frames, 3);
+    }
+}
+
 TEST_F(Sight, EqualDistancesGoToTheLaterEntryInSightAndTheEarlierOneOtherwise) {
     SceneObject& left = w.world.createObject("left");
     SceneObject& right = w.world.createObject("right");
