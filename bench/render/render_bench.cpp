@@ -4,7 +4,7 @@
 //
 //   bench_render                      every level scene, quality levels 0 to 5
 //   bench_render --scene "Hra 2" --quality 3 --frames 600
-//   bench_render --without instancing (or culling, shadow-cache, fences, software-scale): one saving
+//   bench_render --without instancing (or culling, shadow-cache, fences, software-scale, chunks): one saving
 //                                     switched off
 //   bench_render --frames-in-flight 1 (default 2)
 //
@@ -86,6 +86,7 @@ bool runOne(const std::string& scene, int quality, const Args& args) {
                 if (w == "instancing") tuning.instancing = false;
                 if (w == "shadow-cache") tuning.shadowCache = false;
                 if (w == "software-scale") tuning.softwareScaling = false;
+                if (w == "chunks") tuning.meshChunks = false;
             }
             render.setTuning(tuning);
             std::vector<double> renderMs, frameMs, calls, casters;
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
                 stderr,
                 "usage: bench_render [--scene NAME]... [--quality 0..5]... [--frames N] [--warmup N] "
                 "[--frames-in-flight N] [--without "
-                "fences|culling|instancing|shadow-cache|software-scale]...\n");
+                "fences|culling|instancing|shadow-cache|software-scale|chunks]...\n");
             return 2;
         }
     }

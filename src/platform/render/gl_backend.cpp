@@ -16,10 +16,13 @@
 
 #include "core/content.h"
 #include "core/log.h"
+#include "mesh/mesh_ops.h"
 #include "render/gl_program.h"
 #include "render/gl_shaders.h"
+#include "render/mesh_chunks.h"
 #include "render/particle_system.h"
 #include "render/screenshot.h"
+#include "render/view_math.h"
 #include "render/window.h"
 
 namespace pavouk {
@@ -35,6 +38,7 @@ Vec3 toLinear(const Vec3& c) {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    std::vector<MeshChunk> chunks;  ///< a large mesh's pieces (empty: drawn whole)
 };
 
 /// A colour (and depth) target of one size, optionally multisampled.
@@ -146,6 +150,7 @@ struct BatchKeyHash {
 
 /// What a mesh program includes (see the fragment shader's defines).
 enum MeshFeature : unsigned { kTextured = 1, kDetail = 2, kLit = 4, kShadows = 8, kFog = 16 };
+constexpr unsigned kAllFeatures = 31;
 constexpr std::size_t kMeshVariants = 32;
 constexpr const char* kMeshDefines[] = {"TEXTURED", "DETAIL", "LIT", "SHADOWS", "FOG"};
 
@@ -181,7 +186,8 @@ private:
     void drawShadowMap(const FrameData& f);
     void drawCasters(const FrameData& f, GLuint fbo, const std::vector<std::uint32_t>& casters, bool clear);
     void drawView(const FrameData& f, const ViewPass& v, float scale);
-    void setMaterial(const Material& m, const Vec4& tint, bool additive);
+    /// Binds the program of `m` (with no more than the `allowed` features) and sets its material.
+    void setMaterial(const Material& m, const Vec4& tint, bool additive, unsigned allowed = kAllFeatures);
     void drawSprites(const FrameData& f, const ViewPass& v, const std::vector<SpriteVertex>& vertices,
                      GLenum mode, bool round, bool additive);
     void drawBlobShadows(const FrameData& f, const ViewPass& v);
@@ -196,7 +202,7 @@ private:
     /// The mesh program of a set of `MeshFeature`s, built on first use.
     GlProgram& meshProgram(unsigned features);
     /// Binds the program of `features` for the view being drawn (its view's uniforms set on first use).
-    GlProgram& useMesh(unsigned features);
+    GlProgram& useMesh(unsigned features, unsigned allowed);
     void setViewUniforms(GlProgram& p);
     std::array<std::unique_ptr<GlProgram>, kMeshVariants> meshPrograms_;
     std::array<std::uint64_t, kMeshVariants> meshViewStamp_{};  // the view each program's uniforms are of
@@ -223,6 +229,18 @@ private:
                        bool anyOrder, bool byMeshOnly);
     void uploadInstances();
     void drawBatch(const Batch& b);
+    const GpuMesh& bindBatch(const Batch& b);
+    /// Draws a batch of one large opaque mesh piece by piece: those in the view, near to far, each by
+    /// the cheapest program that draws it the same. False when the mesh has no pieces.
+    bool drawChunks(const Batch& b, const ViewPass& v);
+    struct ChunkDraw {
+        float distance = 0;
+        GLsizei count = 0;
+        std::size_t offset = 0;
+    };
+    std::array<std::vector<ChunkDraw>, 3> chunkGroups_;
+    std::vector<GLsizei> chunkCounts_;
+    std::vector<const void*> chunkOffsets_;
     GLuint instanceVbo_ = 0;
     std::vector<InstanceData> instances_;
     std::vector<Batch> batches_;
@@ -335,8 +353,8 @@ GlProgram& GlBackend::meshProgram(unsigned features) {
     return *slot;
 }
 
-GlProgram& GlBackend::useMesh(unsigned features) {
-    features |= viewFeatures_;
+GlProgram& GlBackend::useMesh(unsigned features, unsigned allowed) {
+    features = (features | viewFeatures_) & allowed;
     if (!(features & kLit)) features &= ~static_cast<unsigned>(kShadows);
     GlProgram& p = meshProgram(features);
     if (&p != meshBound_) {
@@ -392,9 +410,11 @@ const GpuMesh& GlBackend::gpuMesh(const MeshAsset& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                  GL_STATIC_DRAW);
+    std::vector<std::uint32_t> indices;
+    g.chunks = splitIntoChunks(d, indices);
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 4), d.indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
                  GL_STATIC_DRAW);
     const GLsizei stride = 12 * sizeof(float);
     const int sizes[4] = {3, 3, 4, 2};
@@ -609,6 +629,12 @@ void GlBackend::uploadInstances() {
 }
 
 void GlBackend::drawBatch(const Batch& b) {
+    const GpuMesh& g = bindBatch(b);
+    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    ++drawCalls_;
+}
+
+const GpuMesh& GlBackend::bindBatch(const Batch& b) {
     const GpuMesh& g = gpuMesh(*f_->items[b.item].mesh);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -621,8 +647,53 @@ void GlBackend::drawBatch(const Batch& b) {
         glVertexAttribPointer(
             kNormalAttribute + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
             reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
-    glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-    ++drawCalls_;
+    return g;
+}
+
+bool GlBackend::drawChunks(const Batch& b, const ViewPass& v) {
+    const DrawItem& item = f_->items[b.item];
+    const GpuMesh& g = gpuMesh(*item.mesh);
+    if (g.chunks.empty() || b.count != 1 || !f_->tuning.meshChunks) return false;
+    const Environment& env = f_->environment;
+    // What the fragment shader would find on a piece wholly beyond these distances (with a little
+    // margin for the rounding of the interpolated positions): full fog, so just the fog's colour;
+    // no shadow, as outside the sun's box.
+    constexpr float kMargin = 0.01f;
+    const float fogEnd = std::min(env.fogEnd, v.farPlane);
+    const float shadowFade = std::min(env.shadowDistance, v.farPlane);
+    const bool fog = (viewFeatures_ & kFog) != 0, shadows = (viewFeatures_ & kShadows) != 0;
+    const Frustum view(v.viewProjection), sun(f_->shadow.viewProjection);
+    for (auto& group : chunkGroups_) group.clear();
+    for (const MeshChunk& c : g.chunks) {
+        const Bounds world = transformBounds(c.bounds, item.model);
+        if (f_->tuning.frustumCulling && !view.intersects(world)) continue;
+        const float d = glm::distance(glm::clamp(v.position, world.min, world.max), v.position);
+        const std::size_t group = fog && d >= fogEnd + kMargin                                       ? 2
+                                  : shadows && (d >= shadowFade + kMargin || !sun.intersects(world)) ? 1
+                                                                                                     : 0;
+        chunkGroups_[group].push_back({d, static_cast<GLsizei>(c.count), c.first * sizeof(std::uint32_t)});
+    }
+    // Everything, then everything but the shadow, then the fog alone.
+    constexpr unsigned kAllowed[] = {kAllFeatures, kAllFeatures & ~static_cast<unsigned>(kShadows), kFog};
+    for (std::size_t k = 0; k < chunkGroups_.size(); ++k) {
+        auto& group = chunkGroups_[k];
+        if (group.empty()) continue;
+        // Near pieces first: they hide the far ones before those are shaded.
+        std::sort(group.begin(), group.end(),
+                  [](const ChunkDraw& a, const ChunkDraw& b) { return a.distance < b.distance; });
+        chunkCounts_.clear();
+        chunkOffsets_.clear();
+        for (const ChunkDraw& c : group) {
+            chunkCounts_.push_back(c.count);
+            chunkOffsets_.push_back(reinterpret_cast<const void*>(c.offset));
+        }
+        setMaterial(*item.material, item.tint, false, kAllowed[k]);
+        bindBatch(b);
+        glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT, chunkOffsets_.data(),
+                            static_cast<GLsizei>(group.size()));
+        ++drawCalls_;
+    }
+    return true;
 }
 
 void GlBackend::setFog(GlProgram& p, const FrameData& f, const ViewPass& v, bool gammaEncoded) {
@@ -637,9 +708,10 @@ void GlBackend::setFog(GlProgram& p, const FrameData& f, const ViewPass& v, bool
     glUniform3fv(p["uCameraPosition"], 1, glm::value_ptr(v.position));
 }
 
-void GlBackend::setMaterial(const Material& m, const Vec4& tint, bool additive) {
+void GlBackend::setMaterial(const Material& m, const Vec4& tint, bool additive, unsigned allowed) {
     const GLuint tex = m.texture.empty() ? 0 : texture(m.texture);
-    GlProgram& p = useMesh((tex ? kTextured : 0u) | (m.detail > 0 ? kDetail : 0u) | (m.unlit ? 0u : kLit));
+    GlProgram& p =
+        useMesh((tex ? kTextured : 0u) | (m.detail > 0 ? kDetail : 0u) | (m.unlit ? 0u : kLit), allowed);
     const Vec4 c(toLinear(Vec3(m.color * tint)), m.color.w * tint.w);
     glUniform4fv(p["uColor"], 1, glm::value_ptr(c));
     glUniform3fv(p["uEmissive"], 1, glm::value_ptr(m.emissive));
@@ -846,6 +918,10 @@ void GlBackend::drawView(const FrameData& f, const ViewPass& v, float scale) {
             if (k >= opaqueBatches)
                 glBlendFunc(GL_SRC_ALPHA,
                             current->blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        }
+        if (k < opaqueBatches && drawChunks(batches_[k], v)) {
+            current = nullptr;  // its pieces may have left another program bound
+            continue;
         }
         drawBatch(batches_[k]);
     }

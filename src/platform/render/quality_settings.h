@@ -41,6 +41,7 @@ struct RenderTuning {
     bool instancing = true;       ///< meshes of one mesh and material drawn in one call
     bool shadowCache = true;      ///< the sun's shadow map of unmoving casters kept between frames
     bool softwareScaling = true;  ///< a software rasteriser draws at the level's software scale
+    bool meshChunks = true;       ///< a large mesh (the ground) is drawn in pieces: culled, shaded as needed
 };
 
 class QualitySettings {

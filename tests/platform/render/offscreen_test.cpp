@@ -247,6 +247,39 @@ TEST_F(OffscreenTest, SavingsDrawTheSamePictureAsDrawingEverythingEveryFrame) {
     EXPECT_EQ(r.capture.count(LogLevel::Error), 0u);
 }
 
+TEST_F(OffscreenTest, GroundDrawnInPiecesLooksAsDrawnWhole) {
+    // The level's hills: pieces outside the view are left out, those in full fog drawn in the fog's
+    // colour alone, those beyond the sun's shadow without it. The picture must not change, wherever
+    // the camera looks (along the sun, against it, down onto shadows).
+    auto& settings = *r.world.findObjectOfType<RenderSettings>();
+    settings.fogStart = 10;
+    settings.fogEnd = 80;
+    settings.shadowDistance = 60;
+    r.box({0, 0, 0}, Vec3(1), 0, "meshes/ground/hills.json").castShadows = false;
+    // Posts whose shadows fall 35 m from the camera, on a piece of the ground that starts 32 m away.
+    for (int i = 0; i < 6; ++i) r.box({-10.0f + 4 * static_cast<float>(i), 2, 23}, {2, 4, 2});
+    Camera& cam = r.camera({0, 4, -12});
+    cam.farClipPlane = 150;
+    r.render->quality().setQualityLevel(3);
+    const Vec3 looks[] = {{8, 0, 0}, {4, 180, 0}, {35, 20, 0}, {2, 90, 0}};
+    for (std::size_t k = 0; k < std::size(looks); ++k) {
+        cam.transform().setEulerAngles(looks[k]);
+        r.render->setTuning(RenderTuning{});
+        const Image pieces = capture("ground_pieces_" + std::to_string(k) + ".png", 2);
+        RenderTuning whole;
+        whole.meshChunks = false;
+        r.render->setTuning(whole);
+        const Image one = capture("ground_whole_" + std::to_string(k) + ".png", 2);
+        ASSERT_EQ(pieces.rgba.size(), one.rgba.size());
+        ASSERT_FALSE(pieces.rgba.empty());
+        int worst = 0;
+        for (std::size_t i = 0; i < pieces.rgba.size(); ++i)
+            worst = std::max(worst, std::abs(pieces.rgba[i] - one.rgba[i]));
+        EXPECT_LE(worst, 2) << "look " << k;
+    }
+    EXPECT_EQ(r.capture.count(LogLevel::Error), 0u);
+}
+
 TEST_F(OffscreenTest, MaterialsSwitchAtRunTime) {
     r.camera({0, 0, 0});
     MeshRenderer& box = r.box({0, 0, 3}, Vec3(1));
