@@ -8,8 +8,8 @@ namespace pavouk {
 namespace {
 constexpr std::size_t kMinTriangles = 2048;  // fewer: one draw costs less than deciding per piece
 constexpr float kMinExtent = 60;             // metres across, on the ground plane
-constexpr float kCellSize = 20;              // about the reach of the sun's box in steps
-constexpr int kMaxCells = 16;                // per axis
+constexpr float kCellSize = 10;  // fine enough to follow the edges of the view, the fog and the sun's box
+constexpr int kMaxCells = 32;    // per axis
 }  // namespace
 
 std::vector<MeshChunk> splitIntoChunks(const MeshData& mesh, std::vector<std::uint32_t>& indices) {

@@ -43,8 +43,8 @@ TEST(MeshChunksTest, LargeMeshesSplitIntoRunsOfTheirOwnTrianglesSmallOnesStayWho
         std::size_t minChunks, maxChunks;
     };
     const Case cases[] = {
-        {"the 320 m ground", makeTerrain(hills), 200, 256},
-        {"a long strip", makeTerrain(strip), 15, 16},
+        {"the 320 m ground", makeTerrain(hills), 500, 1024},
+        {"a long strip", makeTerrain(strip), 20, 32},
         {"a plane of many small cells", makePlane({12, 12}, 60), 0, 0},  // 7200 triangles, but small
         {"a box", makeBox(Vec3(100)), 0, 0},                             // large, but 12 triangles
     };
@@ -66,7 +66,7 @@ TEST(MeshChunksTest, LargeMeshesSplitIntoRunsOfTheirOwnTrianglesSmallOnesStayWho
             EXPECT_EQ(chunk.count % 3, 0u);
             next = chunk.first + chunk.count;
             const Vec3 size = chunk.bounds.size();
-            EXPECT_LE(std::max(size.x, size.z), 25.0f) << "a piece is about one cell of the ground";
+            EXPECT_LE(std::max(size.x, size.z), 20.0f) << "a piece is a small patch of the ground";
             for (std::uint32_t i = chunk.first; i < next; ++i) {
                 const Vec3& p = c.mesh.positions[indices[i]];
                 EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, chunk.bounds.min)) &&
