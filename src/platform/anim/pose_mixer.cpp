@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/scene_object.h"
+#include "core/world.h"
 
 namespace pavouk {
 
@@ -36,6 +37,7 @@ std::vector<int> PoseMixer::bind(const AnimationClip& clip) {
             b.path = track.path;
             b.firstClip = clip.name;
             bindings_.push_back(std::move(b));
+            allFound_ = false;
             index = static_cast<int>(bindings_.size()) - 1;
         }
         out.push_back(index);
@@ -48,6 +50,10 @@ std::vector<int> PoseMixer::bind(const AnimationClip& clip) {
 }
 
 void PoseMixer::refresh(SceneObject& root, Log& log) {
+    const std::uint64_t destroyed = root.world().destroyedObjects();
+    if (allFound_ && destroyed == checkedAtDestroyed_) return;
+    checkedAtDestroyed_ = destroyed;
+    allFound_ = true;
     for (Binding& b : bindings_) {
         if (SceneObject* live = b.target.get()) {
             b.live = live;
@@ -57,6 +63,7 @@ void PoseMixer::refresh(SceneObject& root, Log& log) {
         SceneObject* o = root.find(b.path);
         if (!o) {
             b.found = false;
+            allFound_ = false;
             if (!b.warned) {
                 b.warned = true;
                 log.warning("ANIM: '", root.name(), "': clip \"", b.firstClip, "\" moves \"", b.path,

@@ -24,7 +24,8 @@ class PoseMixer {
 public:
     /// Bindings of a clip's tracks, one index per track.
     [[nodiscard]] std::vector<int> bind(const AnimationClip& clip);
-    /// Finds bindings whose child is missing; warns once per path that is not below `root`.
+    /// Finds bindings whose child is missing; warns once per path that is not below `root`. Looks
+    /// nothing up while every binding has its child and no object was destroyed since the last call.
     void refresh(SceneObject& root, Log& log);
     /// The base of every found binding becomes its current placement (a fade starts from here).
     void captureBase();
@@ -90,6 +91,10 @@ private:
     }
 
     std::vector<Binding> bindings_;
+    // Every binding had its child at the last refresh(), when the world had destroyed this many
+    // objects: until that count moves (or a binding is added) each child is still there.
+    bool allFound_ = false;
+    std::uint64_t checkedAtDestroyed_ = 0;
     std::uint32_t frame_ = 0, layer_ = 0;
     std::vector<int> frameTouched_, layerTouched_;  // bindings reached in this frame, this layer
     std::vector<KeySpan> spans_;                    // scratch: a clip's key lists at the time sampled

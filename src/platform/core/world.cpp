@@ -481,6 +481,7 @@ void World::freeTree(SceneObject& object) {
         ++generations_[h.index];  // handles to it read as missing from now on
         freeSlots_.push_back(h.index);
         --liveObjects_;
+        ++destroyedObjects_;
         slots_[h.index].reset();
     }
 }

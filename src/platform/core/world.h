@@ -56,6 +56,9 @@ public:
     SceneObject& createObject(std::string name = "Object", SceneObject* parent = nullptr);
     /// The live object of a handle, or nullptr once destroyed.
     [[nodiscard]] SceneObject* get(ObjectHandle handle) const;
+    /// How many objects were destroyed so far: while it stands still, every handle that found its
+    /// object still does (lets a cache of resolved handles skip looking them up again).
+    [[nodiscard]] std::uint64_t destroyedObjects() const { return destroyedObjects_; }
     /// A deep copy of `original` and its children with the fields of their components; references
     /// inside the copied tree point into the copy. Placed at `original`'s local placement under `parent`.
     SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
@@ -203,6 +206,7 @@ private:
     std::vector<std::uint32_t> generations_;
     std::vector<std::uint32_t> freeSlots_;
     std::size_t liveObjects_ = 0;
+    std::uint64_t destroyedObjects_ = 0;
     std::vector<SceneObject*> roots_;
     std::vector<SceneObject*> prototypes_;
     std::vector<ObjectHandle> kept_;

@@ -296,6 +296,34 @@ TEST_F(AnimationTest, MissingPartIsSkippedWithOneWarningAndFoundLater) {
     EXPECT_EQ(again.transform().localPosition(), Vec3(0, 3, 0)) << "a replaced part is found again";
 }
 
+TEST_F(AnimationTest, PartsAreFoundAgainAfterEveryPartWasFound) {
+    // With every part found the parts are not looked up again each frame: a clip bound later, and a
+    // part destroyed and replaced (the replacement in the freed object's place), must still be seen.
+    SceneObject& finger = world.createObject("Finger", &arm);
+    Animation& anim = player(R"({ "clips": [
+      { "name": "wave", "length": 1, "wrapMode": "Loop", "tracks": [ { "path": "Arm", "position": [[0, [1, 0, 0]]] } ] },
+      { "name": "curl", "length": 1, "wrapMode": "Loop", "tracks": [
+          { "path": "Arm", "position": [[0, [2, 0, 0]]] }, { "path": "Arm/Finger", "position": [[0, [0, 3, 0]]] } ] } ] })");
+    anim.play("wave");
+    frames(2);
+    EXPECT_EQ(arm.transform().localPosition(), Vec3(1, 0, 0));
+    anim.play("curl");
+    frames(2);
+    EXPECT_EQ(finger.transform().localPosition(), Vec3(0, 3, 0)) << "a part first named by a later clip";
+    world.destroy(finger);
+    frames(1);
+    SceneObject& again = world.createObject("Finger", &arm);
+    frames(1);
+    EXPECT_EQ(again.transform().localPosition(), Vec3(0, 3, 0)) << "a replaced part is found again";
+    SceneObject& other = world.createObject("Other");
+    world.destroy(other);
+    frames(1);
+    again.transform().setLocalPosition({5, 5, 5});
+    frames(1);
+    EXPECT_EQ(again.transform().localPosition(), Vec3(0, 3, 0)) << "still bound after another object went";
+    EXPECT_EQ(arm.transform().localPosition(), Vec3(2, 0, 0));
+}
+
 TEST_F(AnimationTest, AdditiveClipsMoveFromTheRestPlacement) {
     arm.transform().setLocalPosition({1, 0, 0});
     arm.transform().setLocalEulerAngles({0, 90, 0});
