@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "anim/animator.h"
-#include "anim/controller.h"
+#include "animator_states.h"
 #include "menu/items_manager.h"
 #include "menu/selector_editor.h"
 #include "menu/selector_manager.h"
@@ -225,23 +225,6 @@ TEST(CarouselTest, KeysStepAndWrapAround) {
     EXPECT_LT(angleBetween(m.carousel().localRotation(), identityRotation()), 1e-3f);
 }
 
-/// A controller of three looping states with no transitions, so any blend comes from the shop.
-std::shared_ptr<const AnimatorController> threeStates() {
-    auto c = std::make_shared<AnimatorController>();
-    AnimatorLayerDef layer;
-    layer.name = "Base Layer";
-    for (const char* n : {"Idle", "Spin", "Open"}) {
-        AnimatorStateDef s;
-        s.name = n;
-        s.nameHash = Animator::stringToHash(n);
-        s.fullPathHash = Animator::stringToHash(std::string("Base Layer.") + n);
-        s.loop = true;
-        layer.states.push_back(std::move(s));
-    }
-    c->layers.push_back(std::move(layer));
-    return c;
-}
-
 TEST(CarouselTest, TheAnimationTapPlaysTheItemsOwnStateOrTheShopsUnlessLocked) {
     Carousel m(carouselScene(3, R"("Type": "Circular", "Radius": 3)"));
     m.shop().Onclick = ActionOnCLick::PlayAnimation;
@@ -249,7 +232,7 @@ TEST(CarouselTest, TheAnimationTapPlaysTheItemsOwnStateOrTheShopsUnlessLocked) {
     const auto animatorOf = [&](int i) -> Animator& {
         SceneObject& model = m.world->createObject("Model", m.findAny(cat("Stand/Carousel/I", i)));
         Animator& a = model.addComponent<Animator>();
-        a.setController(threeStates());
+        a.setController(testing::loopingStates({"Idle", "Spin", "Open"}));
         return a;
     };
     Animator& plain = animatorOf(0);

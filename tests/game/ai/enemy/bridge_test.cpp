@@ -13,7 +13,7 @@
 #include "ai/enemy/component_helper.h"
 #include "anim/animation.h"
 #include "anim/animator.h"
-#include "anim/controller.h"
+#include "animator_states.h"
 
 namespace pavouk::ai_test {
 namespace {
@@ -131,24 +131,6 @@ TEST(CharacterAnimator, WithoutAPlayerItWarnsAtCreationAndDropsRequests) {
 
 // ---- the state-machine animator bridge ----
 
-/// A controller with three empty states (one second each) and no transitions of its own, so every
-/// blend seen comes from the bridge.
-std::shared_ptr<const AnimatorController> threeStates() {
-    auto c = std::make_shared<AnimatorController>();
-    AnimatorLayerDef layer;
-    layer.name = "Base Layer";
-    for (const char* n : {"Idle", "A", "B"}) {
-        AnimatorStateDef s;
-        s.name = n;
-        s.nameHash = Animator::stringToHash(n);
-        s.fullPathHash = Animator::stringToHash(std::string("Base Layer.") + n);
-        s.loop = true;
-        layer.states.push_back(std::move(s));
-    }
-    c->layers.push_back(std::move(layer));
-    return c;
-}
-
 struct AnimatorBridge {
     AiWorld w;
     SceneObject& enemy = w.world.createObject("Spider");
@@ -156,7 +138,7 @@ struct AnimatorBridge {
     AnimatorAnimation* bridge = nullptr;
 
     AnimatorBridge() {
-        animator.setController(threeStates());
+        animator.setController(testing::loopingStates({"Idle", "A", "B"}));
         bridge = &enemy.addComponent<AnimatorAnimation>();
         w.step();
     }
