@@ -150,8 +150,8 @@ struct BatchKeyHash {
 
 /// What a mesh program includes (see the fragment shader's defines).
 enum MeshFeature : unsigned { kTextured = 1, kDetail = 2, kLit = 4, kShadows = 8, kFog = 16 };
-constexpr unsigned kAllFeatures = 31;
 constexpr std::size_t kMeshVariants = 32;
+constexpr unsigned kAllFeatures = kMeshVariants - 1;
 constexpr const char* kMeshDefines[] = {"TEXTURED", "DETAIL", "LIT", "SHADOWS", "FOG"};
 
 struct SpriteVertex {
@@ -229,7 +229,8 @@ private:
                        bool anyOrder, bool byMeshOnly);
     void uploadInstances();
     void drawBatch(const Batch& b);
-    const GpuMesh& bindBatch(const Batch& b);
+    /// Binds the mesh `g` of `b` with the batch's instances.
+    void bindBatch(const Batch& b, const GpuMesh& g);
     /// Draws a batch of one large opaque mesh piece by piece: those in the view, near to far, each by
     /// the cheapest program that draws it the same. False when the mesh has no pieces.
     bool drawChunks(const Batch& b, const ViewPass& v);
@@ -629,13 +630,13 @@ void GlBackend::uploadInstances() {
 }
 
 void GlBackend::drawBatch(const Batch& b) {
-    const GpuMesh& g = bindBatch(b);
+    const GpuMesh& g = gpuMesh(*f_->items[b.item].mesh);
+    bindBatch(b, g);
     glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     ++drawCalls_;
 }
 
-const GpuMesh& GlBackend::bindBatch(const Batch& b) {
-    const GpuMesh& g = gpuMesh(*f_->items[b.item].mesh);
+void GlBackend::bindBatch(const Batch& b, const GpuMesh& g) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const std::size_t base = static_cast<std::size_t>(b.first) * sizeof(InstanceData);
@@ -647,7 +648,6 @@ const GpuMesh& GlBackend::bindBatch(const Batch& b) {
         glVertexAttribPointer(
             kNormalAttribute + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
             reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + c * 3 * sizeof(float)));
-    return g;
 }
 
 bool GlBackend::drawChunks(const Batch& b, const ViewPass& v) {
@@ -688,7 +688,7 @@ bool GlBackend::drawChunks(const Batch& b, const ViewPass& v) {
             chunkOffsets_.push_back(reinterpret_cast<const void*>(c.offset));
         }
         setMaterial(*item.material, item.tint, false, kAllowed[k]);
-        bindBatch(b);
+        bindBatch(b, g);
         glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT, chunkOffsets_.data(),
                             static_cast<GLsizei>(group.size()));
         ++drawCalls_;
